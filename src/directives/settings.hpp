@@ -1,0 +1,40 @@
+#pragma once
+// The settings that a document's header fills, with their defaults, and the palette table PAL.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vz {
+
+struct Settings {
+  std::int16_t BBZE = 25;  // screen rows
+  std::int16_t BBSP = 80;  // screen columns (40 or 80 after set-up)
+  std::string BBTI;        // title bar text
+  std::string BBHI;        // help bar text
+  std::string BBEN;        // end text
+  std::int16_t BBTF = 7;   // text foreground
+  std::int16_t BBFA = 1;   // text background
+  std::int16_t BBER = 0;   // indentation
+  std::int16_t BBPR = 0;   // percentage indicator request; after layout its screen row or 0
+  std::int16_t BBBL = 0;   // blinking
+  std::int16_t BBI1 = 15;  // panel and dialog foreground
+  std::int16_t BBI2 = 0;   // panel and dialog background
+  std::int16_t MKBDR = 0;  // border: a colour number, or 16 for palette entry 16
+  std::int16_t BBT1 = 0;   // title and help bar foreground
+  std::int16_t BBT2 = 7;   // title and help bar background
+};
+
+// PAL(component, entry, set): component 1 red, 2 green, 3 blue; entry 0..63; set 1 (found at
+// start-up) or 2 (the palette to show).
+struct PaletteSets {
+  std::array<std::array<std::array<std::uint8_t, 3>, 64>, 2> bytes{};
+
+  std::uint8_t& operator()(int component, int entry, int set) {
+    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)][static_cast<std::size_t>(component - 1)];
+  }
+  std::uint8_t operator()(int component, int entry, int set) const {
+    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)][static_cast<std::size_t>(component - 1)];
+  }
+};
+
+}  // namespace vz

@@ -1,0 +1,24 @@
+#pragma once
+// The line store: the document's lines T(1) to T(1000) and their count ANZ.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace vz {
+
+struct LineStore {
+  static constexpr int kCapacity = 1000;
+  static constexpr int kMaxLineLength = 100;
+
+  std::array<std::string, kCapacity> lines;  // T(n) is lines[n - 1]
+  std::int16_t ANZ = 0;
+
+  // T(n) for 1 <= n <= 1000; any other n reads as an empty line.
+  const std::string& T(int n) const;
+  // Writable T(n), 1 <= n <= 1000.
+  std::string& at(int n) { return lines[static_cast<std::size_t>(n - 1)]; }
+  // Deletes T(n): later lines move down one place, T(1000) becomes empty. ANZ is the caller's.
+  void delete_line(int n);
+};
+
+}  // namespace vz

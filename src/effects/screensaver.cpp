@@ -1,0 +1,5 @@
+// Placeholder until this routine is written.
+#include "effects/screensaver.hpp"
+namespace vz {
+void SSAVER(Program&) {}
+}  // namespace vz

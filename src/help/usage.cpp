@@ -1,0 +1,5 @@
+// Placeholder until this routine is written.
+#include "help/usage.hpp"
+namespace vz {
+void INFO(Program&) {}
+}  // namespace vz

@@ -1,0 +1,23 @@
+#pragma once
+#include <string_view>
+
+namespace vz {
+
+// Where a console line belongs when the console is plain text rather than a screen.
+enum class ConsoleStream { output, error };
+
+// DOS console text output: a teletype with a cursor, wrapping and scrolling.
+class Console {
+ public:
+  virtual ~Console() = default;
+  // Clears the screen in the current console colours and puts the cursor at the top left.
+  virtual void clear() = 0;
+  // Sets the colours of the text printed from now on.
+  virtual void set_colours(int foreground, int background) = 0;
+  // Prints a code page 437 text at the cursor, then a line end; long text wraps, the screen scrolls.
+  virtual void print_line(std::string_view text, ConsoleStream stream = ConsoleStream::output) = 0;
+  // True when the console is the PC screen; false when it is plain text (output not a terminal).
+  virtual bool is_screen() const = 0;
+};
+
+}  // namespace vz

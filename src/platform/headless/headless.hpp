@@ -1,0 +1,112 @@
+#pragma once
+// The headless machine for tests: scripted keys with a hook at every key wait, a stopwatch the
+// test controls, seeded random numbers, a printer that captures bytes, real files in a folder of
+// the test's choosing, and the console as a teletype into the text adapter.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/platform.hpp"
+#include "platform/posix/posix_files.hpp"
+#include "platform/seeded_random.hpp"
+#include "platform/teletype_console.hpp"
+
+namespace vz {
+
+// Thrown when the program asks for a key that the script does not have.
+struct ScriptExhausted : std::runtime_error {
+  ScriptExhausted() : std::runtime_error("the key script ran out") {}
+};
+
+struct ScriptedKey {
+  Key key;
+  // Empty polls before the key can be polled; 0 means it is already waiting. A key wait always
+  // takes the next key at once.
+  int polls_before = 1;
+};
+
+class ScriptedKeyboard final : public Keyboard {
+ public:
+  explicit ScriptedKeyboard(const TextAdapter& video) : video_(video) {}
+  std::optional<Key> poll() override;
+  Key wait() override;
+
+  void push(Key key, int polls_before = 1) { script_.push_back({std::move(key), polls_before}); }
+  std::size_t remaining() const { return script_.size(); }
+  int waits() const { return waits_; }
+  int polls() const { return polls_; }
+  // Called at every key wait, before the key is taken, with the screen as it is then.
+  std::function<void(const TextAdapter&)> on_wait;
+
+ private:
+  const TextAdapter& video_;
+  std::deque<ScriptedKey> script_;
+  int waits_ = 0;
+  int polls_ = 0;
+};
+
+// A clock that moves only when the program sleeps or when the test says so.
+class ManualStopwatch final : public Stopwatch {
+ public:
+  std::uint64_t now_us() override;
+  void sleep_until_us(std::uint64_t deadline_us) override;
+
+  // Each later now_us() call first advances the clock by the next of these amounts.
+  std::deque<std::uint64_t> advance_on_read;
+  std::uint64_t now = 0;
+  std::uint64_t slept_us = 0;
+  int sleeps = 0;
+};
+
+class CapturingPrinter final : public Printer {
+ public:
+  std::uint8_t status() override { return fault_after_bytes == 0 ? fault_status : ready_status; }
+  std::uint8_t send(std::uint8_t byte) override;
+  void end_job() override { ++jobs_ended; }
+
+  std::vector<std::uint8_t> bytes;
+  std::uint8_t ready_status = printer_status::selected | printer_status::not_busy;
+  std::uint8_t fault_status = printer_status::time_out;
+  // Bytes accepted before the printer reports fault_status; negative means never.
+  long fault_after_bytes = -1;
+  int jobs_ended = 0;
+};
+
+// The console of the headless machine: the teletype writer, with a log of every line printed.
+class RecordingConsole final : public Console {
+ public:
+  explicit RecordingConsole(TextAdapter& video) : tty_(video) {}
+  void clear() override { tty_.clear(); }
+  void set_colours(int foreground, int background) override { tty_.set_colours(foreground, background); }
+  void print_line(std::string_view text, ConsoleStream stream) override {
+    log.emplace_back(stream, std::string(text));
+    tty_.print_line(text, stream);
+  }
+  bool is_screen() const override { return true; }
+
+  std::vector<std::pair<ConsoleStream, std::string>> log;
+
+ private:
+  TeletypeConsole tty_;
+};
+
+struct HeadlessMachine {
+  explicit HeadlessMachine(std::string folder, std::uint64_t seed = 1, BuiltinFonts fonts = synthetic_fonts())
+      : video(std::move(fonts)), console(video), files(std::move(folder)), keyboard(video), random(seed) {}
+
+  Platform platform() { return Platform{console, files, video, keyboard, printer, stopwatch, random}; }
+
+  TextAdapter video;
+  RecordingConsole console;
+  PosixFiles files;
+  ScriptedKeyboard keyboard;
+  CapturingPrinter printer;
+  ManualStopwatch stopwatch;
+  SeededRandom random;
+};
+
+}  // namespace vz

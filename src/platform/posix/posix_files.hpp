@@ -1,0 +1,23 @@
+#pragma once
+#include <string>
+
+#include "platform/files.hpp"
+
+namespace vz {
+
+// DOS files on a POSIX file system: "\" and "/" separate directories, "X:\path" is "/path" and
+// "X:name" is relative; every component matches case-insensitively (the upper-casing rule on both
+// sides), first match in directory order; names are code page 437 inside and UTF-8 outside.
+class PosixFiles final : public Files {
+ public:
+  // Relative names are taken from base_dir (the process's current directory by default).
+  explicit PosixFiles(std::string base_dir = ".");
+  std::string find_first(std::string_view pattern) override;
+  std::unique_ptr<FileReader> open_read(std::string_view name) override;
+  std::unique_ptr<FileWriter> create_new(std::string_view name) override;
+
+ private:
+  std::string base_dir_;
+};
+
+}  // namespace vz

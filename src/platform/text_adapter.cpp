@@ -1,0 +1,155 @@
+#include "platform/text_adapter.hpp"
+
+#include <algorithm>
+
+namespace vz {
+
+TextAdapter::TextAdapter(BuiltinFonts fonts) : builtin_(std::move(fonts)), cells_(kMaxCells) {
+  set_mode(80);
+}
+
+// The colour text adapter's 64 colours: bits 0-2 give blue, green and red at 2/3 brightness
+// (42), bits 3-5 add blue, green and red at 1/3 (21).
+Rgb TextAdapter::standard_palette_entry(int n) {
+  auto level = [n](int high_bit, int low_bit) {
+    return static_cast<std::uint8_t>(((n >> high_bit) & 1) * 42 + ((n >> low_bit) & 1) * 21);
+  };
+  return Rgb{level(2, 5), level(1, 4), level(0, 3)};
+}
+
+int TextAdapter::standard_colour_entry(int c) {
+  static constexpr std::array<std::uint8_t, 16> table{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  return (c >= 0 && c < 16) ? table[static_cast<std::size_t>(c)] : -1;
+}
+
+void TextAdapter::set_mode(int columns) {
+  columns_ = columns == 40 ? 40 : 80;
+  const Font* standard = builtin_font(16);
+  if (standard != nullptr && standard->glyphs.size() == 256 * 16)
+    font_ = *standard;
+  else
+    font_ = Font{16, std::vector<std::uint8_t>(256 * 16)};
+  rows_ = kScanLines / font_.height;
+  std::fill(cells_.begin(), cells_.end(), Cell{32, 7});
+  for (int n = 0; n < kPaletteEntries; ++n) palette_[static_cast<std::size_t>(n)] = standard_palette_entry(n);
+  for (int c = 0; c < 16; ++c) colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));
+  border_entry_ = 0;
+  blinking_ = true;
+  cursor_shape_ = kCursorStandard;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  scrolls_.clear();
+  touch();
+}
+
+Cell TextAdapter::cell(int index) const {
+  if (!inside(index)) return Cell{32, 0};
+  return cells_[static_cast<std::size_t>(index)];
+}
+
+void TextAdapter::put(int index, std::uint8_t ch, std::uint8_t attr) {
+  if (!inside(index)) return;
+  cells_[static_cast<std::size_t>(index)] = Cell{ch, attr};
+  touch();
+}
+
+void TextAdapter::put_char(int index, std::uint8_t ch) {
+  if (!inside(index)) return;
+  cells_[static_cast<std::size_t>(index)].ch = ch;
+  touch();
+}
+
+void TextAdapter::put_attr(int index, std::uint8_t attr) {
+  if (!inside(index)) return;
+  cells_[static_cast<std::size_t>(index)].attr = attr;
+  touch();
+}
+
+std::vector<Cell> TextAdapter::save_cells() const {
+  return {cells_.begin(), cells_.begin() + cell_count()};
+}
+
+void TextAdapter::restore_cells(std::span<const Cell> cells) {
+  const auto n = std::min<std::size_t>(cells.size(), static_cast<std::size_t>(cell_count()));
+  std::copy_n(cells.begin(), n, cells_.begin());
+  touch();
+}
+
+void TextAdapter::scroll(int top, int left, int bottom, int right, bool up, std::uint8_t blank_attr) {
+  top = std::max(top, 0);
+  left = std::max(left, 0);
+  bottom = std::min(bottom, rows_ - 1);
+  right = std::min(right, columns_ - 1);
+  if (top > bottom || left > right) return;
+  auto at = [this](int r, int c) -> Cell& { return cells_[static_cast<std::size_t>(r * columns_ + c)]; };
+  if (up) {
+    for (int r = top; r < bottom; ++r)
+      for (int c = left; c <= right; ++c) at(r, c) = at(r + 1, c);
+    for (int c = left; c <= right; ++c) at(bottom, c) = Cell{32, blank_attr};
+  } else {
+    for (int r = bottom; r > top; --r)
+      for (int c = left; c <= right; ++c) at(r, c) = at(r - 1, c);
+    for (int c = left; c <= right; ++c) at(top, c) = Cell{32, blank_attr};
+  }
+  scrolls_.push_back(ScrollRecord{top, left, bottom, right, up, blank_attr});
+  touch();
+}
+
+std::vector<ScrollRecord> TextAdapter::take_scrolls() {
+  std::vector<ScrollRecord> out;
+  out.swap(scrolls_);
+  return out;
+}
+
+Rgb TextAdapter::palette(int entry) const {
+  if (entry < 0 || entry >= kPaletteEntries) return {};
+  return palette_[static_cast<std::size_t>(entry)];
+}
+
+void TextAdapter::set_palette(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  if (entry < 0 || entry >= kPaletteEntries) return;
+  palette_[static_cast<std::size_t>(entry)] =
+      Rgb{static_cast<std::uint8_t>(r & 0x3F), static_cast<std::uint8_t>(g & 0x3F), static_cast<std::uint8_t>(b & 0x3F)};
+  touch();
+}
+
+std::array<std::uint8_t, 192> TextAdapter::read_palette_block() const {
+  std::array<std::uint8_t, 192> out{};
+  for (std::size_t n = 0; n < kPaletteEntries; ++n) {
+    out[3 * n] = palette_[n].r;
+    out[3 * n + 1] = palette_[n].g;
+    out[3 * n + 2] = palette_[n].b;
+  }
+  return out;
+}
+
+void TextAdapter::write_palette_block(std::span<const std::uint8_t, 192> bytes) {
+  for (int n = 0; n < kPaletteEntries; ++n) {
+    const auto i = static_cast<std::size_t>(3 * n);
+    set_palette(n, bytes[i], bytes[i + 1], bytes[i + 2]);
+  }
+}
+
+int TextAdapter::colour_entry(int colour) const {
+  if (colour < 0 || colour >= 16) return -1;
+  return colour_table_[static_cast<std::size_t>(colour)];
+}
+
+const Font* TextAdapter::builtin_font(int height) const {
+  switch (height) {
+    case 8: return &builtin_.font8x8;
+    case 14: return &builtin_.font8x14;
+    case 16: return &builtin_.font8x16;
+    default: return nullptr;
+  }
+}
+
+bool TextAdapter::load_font(int height, std::span<const std::uint8_t> glyphs) {
+  if (height < 8 || height > 32 || glyphs.size() != 256 * static_cast<std::size_t>(height)) return false;
+  font_ = Font{height, {glyphs.begin(), glyphs.end()}};
+  rows_ = kScanLines / height;
+  touch();
+  return true;
+}
+
+}  // namespace vz

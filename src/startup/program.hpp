@@ -1,0 +1,30 @@
+#pragma once
+// The program's state for one run: everything the routines share, under the names they use.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "directives/settings.hpp"
+#include "document/line_store.hpp"
+#include "platform/platform.hpp"
+#include "viewer/view_state.hpp"
+
+namespace vz {
+
+struct Program {
+  explicit Program(Platform& platform) : pc(platform) {}
+
+  Platform& pc;
+  std::uint16_t LOOPS = 0;  // delay unit: iterations of the counting loop in about 5 ms
+  std::string argument;     // the cleaned argument; after selection, the chosen file name
+  LineStore doc;
+  Settings set;
+  PaletteSets PAL;
+  std::int16_t F2 = 0;      // palette entry last looked up for a colour number
+  ViewState view;
+  std::string SPFL;         // the save dialog's file name
+  std::int16_t MIDROW = 0;  // top row of a dialog box
+  std::int16_t LPTOK = 0;   // printer status as last read
+};
+
+}  // namespace vz
