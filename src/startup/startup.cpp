@@ -1,12 +1,115 @@
 #include "startup/startup.hpp"
 
+#include <array>
+#include <string>
+
+#include "directives/directive_pass.hpp"
+#include "directives/upper_case.hpp"
+#include "document/file_selection.hpp"
+#include "document/loader.hpp"
+#include "help/usage.hpp"
+#include "screen/charset.hpp"
+#include "startup/delay.hpp"
 #include "startup/program.hpp"
+#include "viewer/colour_prefix.hpp"
+#include "viewer/main_loop.hpp"
+#include "viewer/page.hpp"
 
 namespace vz {
 
-int run_program(Platform& platform, std::string_view) {
+namespace {
+
+constexpr int kExitNormal = 0;
+constexpr int kExitStartupError = 7;
+
+// The command line as one name: upper-cased, every blank and tab removed.
+std::string clean_argument(std::string_view command_line) {
+  std::string out;
+  for (char c : upper_case(command_line))
+    if (c != ' ' && c != '\t') out += c;
+  return out;
+}
+
+// Deletes every occurrence of the switch; true when there was one.
+bool take_switch(std::string& argument, std::string_view sw) {
+  bool found = false;
+  for (auto at = argument.find(sw); at != std::string::npos; at = argument.find(sw, at)) {
+    argument.erase(at, sw.size());
+    found = true;
+  }
+  return found;
+}
+
+void capture_palette(Program& p) {
+  const auto block = p.pc.video.read_palette_block();
+  for (int n = 0; n < 64; ++n)
+    for (int component = 1; component <= 3; ++component) {
+      p.PAL(component, n, 1) = block[static_cast<std::size_t>(3 * n + component - 1)];
+      p.PAL(component, n, 2) = p.PAL(component, n, 1);
+    }
+}
+
+// Without a screen the document is written as the viewer shows it: header gone, prefixes removed.
+void write_plain_document(Program& p) {
+  for (int n = 1; n <= p.doc.ANZ; ++n) p.pc.console.print_line(view_line(p.doc.T(n)).text, ConsoleStream::output);
+}
+
+void set_text_mode(Program& p) {
+  Settings& s = p.set;
+  s.BBSP = s.BBSP <= 55 ? std::int16_t{40} : std::int16_t{80};
+  p.pc.video.set_mode(s.BBSP);
+  CHANGEFONT(p.pc.video, s.BBZE);
+}
+
+void prepare_screen(Program& p) {
+  TextAdapter& video = p.pc.video;
+  const std::array<std::uint8_t, 192> TMP{};
+  video.write_palette_block(TMP);
+  video.set_cursor_shape(TextAdapter::kCursorHidden);
+  set_blinking_and_colours(p);
+  if (p.set.MKBDR == 16) {
+    video.set_border_entry(16);
+  } else {
+    // A border colour outside 0..15 has no palette entry: the border stays as the mode set it.
+    const int entry = video.colour_entry(p.set.MKBDR);
+    if (entry >= 0) {
+      p.F2 = static_cast<std::int16_t>(entry);
+      video.set_border_entry(p.F2);
+    }
+  }
+}
+
+}  // namespace
+
+int run_program(Platform& platform, std::string_view command_line) {
   Program p(platform);
-  return 0;
+  p.pc.console.set_colours(7, 0);
+  p.pc.console.clear();
+
+  p.argument = clean_argument(command_line);
+  if (take_switch(p.argument, "/Q")) {
+    p.LOOPS = 0;
+  } else {
+    p.LOOPS = calibrate_delay(p.pc.stopwatch, 1000);
+  }
+  if (p.argument.find("/?") != std::string::npos || p.argument.find("-?") != std::string::npos) {
+    INFO(p);
+    return kExitNormal;
+  }
+  if (!select_file(p)) return kExitStartupError;
+  capture_palette(p);
+  if (!load_document(p)) return kExitStartupError;
+  directive_pass(p);
+
+  if (!p.pc.console.is_screen()) {
+    write_plain_document(p);
+    return kExitNormal;
+  }
+  set_text_mode(p);
+  prepare_screen(p);
+  prepare_first_page(p);
+  main_loop(p);
+  return kExitNormal;
 }
 
 }  // namespace vz

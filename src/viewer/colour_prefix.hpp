@@ -8,7 +8,8 @@ struct LineView {
   bool prefixed = false;      // the line starts with "["
   bool has_text = true;       // false for a prefixed line without a blank
   int foreground = 0;         // prefix colours (prefixed lines only)
-  int background = -1;        // -1: no background in the prefix
+  bool has_background = false; // the prefix names a background
+  int background = 0;
   std::string_view text;      // the visible text: the whole plain line, or what follows the prefix
 };
 
