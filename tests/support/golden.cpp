@@ -9,11 +9,14 @@
 
 namespace vz::testing {
 
-std::string row_text(const TextAdapter& screen, int row) {
+std::string row_text(const TextAdapter& screen, int row, int column, int count) {
   std::string out;
-  for (int c = 0; c < screen.columns(); ++c) cp437::append_utf8(out, cp437::glyph(screen.cell_at(row, c).ch));
+  for (int c = column; c < column + count && c < screen.columns(); ++c)
+    cp437::append_utf8(out, cp437::glyph(screen.cell_at(row, c).ch));
   return out;
 }
+
+std::string row_text(const TextAdapter& screen, int row) { return row_text(screen, row, 0, screen.columns()); }
 
 std::string row_attrs(const TextAdapter& screen, int row) {
   std::string out;

@@ -11,6 +11,8 @@ namespace vz::testing {
 std::string screen_text(const TextAdapter& screen);
 // One row's glyphs (0-based row), trailing blanks kept.
 std::string row_text(const TextAdapter& screen, int row);
+// The glyphs of count cells of a row from a 0-based column.
+std::string row_text(const TextAdapter& screen, int row, int column, int count);
 // One row's attribute runs, as in screen_text.
 std::string row_attrs(const TextAdapter& screen, int row);
 // Compares the text with the fixture file under tests/fixtures (or rewrites it); returns an empty
