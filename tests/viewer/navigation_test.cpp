@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/golden.hpp"
+#include "support/harness.hpp"
+
+namespace vz {
+namespace {
+
+using testing::ProgramRun;
+using testing::row_text;
+
+namespace key {
+const Key up = extended_key(72);
+const Key down = extended_key(80);
+const Key page_up = extended_key(73);
+const Key page_down = extended_key(81);
+const Key home = extended_key(71);
+const Key end = extended_key(79);
+const Key esc = ordinary_key(27);
+}  // namespace key
+
+// A document with a title and a help bar (a window of 23 rows at 25) and numbered lines.
+std::string numbered_document(int lines, const std::string& header = "TITEL=T\r\nHILFE=H\r\n") {
+  std::string doc = header;
+  for (int n = 1; n <= lines; ++n) doc += "line " + std::to_string(n) + "\r\n";
+  return doc;
+}
+
+// The document line shown in the first window row (screen row 2) at each key wait.
+std::vector<int> top_lines(const ProgramRun& run) {
+  std::vector<int> out;
+  for (const auto& s : run.screens) {
+    const std::string row = row_text(s.screen, 1);
+    out.push_back(row.rfind("line ", 0) == 0 ? std::stoi(row.substr(5)) : 0);
+  }
+  return out;
+}
+
+TEST(Navigation, PageStepsKeepOneLineAndStopAtTheEnds) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", numbered_document(100));
+  for (int i = 0; i < 5; ++i) run.key(key::page_down);
+  for (int i = 0; i < 5; ++i) run.key(key::page_up);
+  run.key(key::esc);
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  EXPECT_EQ(top_lines(run), (std::vector<int>{1, 23, 45, 67, 78, 78, 56, 34, 12, 1, 1}));
+}
+
+TEST(Navigation, HomeEndAndLineStepsWithinTheLimits) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", numbered_document(100));
+  for (const Key& k : {key::up, key::end, key::down, key::up, key::home, key::down}) run.key(k);
+  run.key(key::esc);
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  EXPECT_EQ(top_lines(run), (std::vector<int>{1, 1, 78, 78, 77, 1, 2}));
+  // The bottom window row after End shows the last line.
+  EXPECT_EQ(row_text(run.screens[2].screen, 23).substr(0, 8), "line 100");
+}
+
+TEST(Navigation, OneLineStepScrollsTheWindowAndDrawsOnlyTheNewRow) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", numbered_document(100));
+  // At the first wait a mark is put into window row 5; a scroll moves it, a redraw would erase it.
+  run.machine.keyboard.on_wait = [&run](const TextAdapter& screen) {
+    run.screens.push_back({screen});
+    if (run.screens.size() == 1) {
+      run.machine.video.put(5 * 80 + 40, 'M', 0x4F);
+      run.machine.video.take_scrolls();
+    }
+  };
+  run.key(key::down);
+  run.key(key::up);
+  run.key(key::esc);
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  ASSERT_EQ(run.screens.size(), 3U);
+  const TextAdapter& after_down = run.screens[1].screen;
+  EXPECT_EQ(after_down.cell_at(4, 40), (Cell{'M', 0x4F}));
+  EXPECT_EQ(row_text(after_down, 1).substr(0, 6), "line 2");
+  EXPECT_EQ(row_text(after_down, 23).substr(0, 7), "line 24");
+  const TextAdapter& after_up = run.screens[2].screen;
+  EXPECT_EQ(after_up.cell_at(5, 40), (Cell{'M', 0x4F}));
+  EXPECT_EQ(row_text(after_up, 1).substr(0, 6), "line 1");
+  // The bars are outside the scrolled rectangle.
+  EXPECT_EQ(row_text(after_up, 0).substr(0, 2), " T");
+  EXPECT_EQ(row_text(after_up, 24).substr(0, 2), " H");
+}
+
+TEST(Navigation, ADocumentThatFitsIgnoresEveryNavigationKey) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", numbered_document(10));
+  for (const Key& k : {key::down, key::page_down, key::end, key::up, key::page_up, key::home}) run.key(k);
+  run.key(key::esc);
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  for (const auto& s : run.screens) {
+    EXPECT_EQ(row_text(s.screen, 1).substr(0, 6), "line 1");
+    EXPECT_EQ(row_text(s.screen, 11), std::string(80, ' '));
+  }
+}
+
+TEST(Navigation, UpperCasedScanCodesActAsTheirCapitals) {
+  // Ctrl+F10 (0, 103) acts as Home and Alt+F1 (0, 104) as cursor up; Ctrl+F7 (0, 100) ends.
+  ProgramRun run;
+  run.folder.write("DOC.TXT", numbered_document(100));
+  run.key(key::end);
+  run.key(extended_key(104));
+  run.key(extended_key(103));
+  run.key(extended_key(100));
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  EXPECT_EQ(top_lines(run), (std::vector<int>{1, 78, 77, 1}));
+  EXPECT_EQ(run.machine.keyboard.remaining(), 0U);
+}
+
+TEST(Navigation, EveryExitKeyRunsTheSameExitSequence) {
+  for (const Key& k : {key::esc, extended_key(68), extended_key(45), ordinary_key(17)}) {
+    ProgramRun run;
+    run.folder.write("DOC.TXT", "ENDE=Bye\r\ntext\r\n");
+    run.key(k);
+    ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+    EXPECT_EQ(row_text(run.machine.video, 0).substr(0, 4), "Bye ");
+    EXPECT_EQ(run.machine.video.cursor_row(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace vz
