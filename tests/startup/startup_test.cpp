@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/golden.hpp"
+#include "support/harness.hpp"
+
+namespace vz {
+namespace {
+
+using testing::compare_golden;
+using testing::ProgramRun;
+using testing::row_text;
+using testing::screen_text;
+
+const Key esc = ordinary_key(27);
+
+TEST(CommandLine, SwitchesAndBlanksAreCleanedUp) {
+  struct Case {
+    std::string command_line;
+    std::string file;  // the file that must be shown
+  };
+  for (const auto& c : std::vector<Case>{
+           {"my file.txt", "MYFILE.TXT"},
+           {"A/QB.TXT", "AB.TXT"},
+           {"\tdoc.txt /q", "DOC.TXT"},
+           {"/Q", "MERU.HLP"},
+       }) {
+    ProgramRun run;
+    for (const char* name : {"MYFILE.TXT", "AB.TXT", "DOC.TXT", "MERU.HLP"}) run.folder.write(name, std::string(name) + "\r\n");
+    run.key(esc);
+    ASSERT_EQ(run.run(c.command_line), 0) << c.command_line;
+    EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, c.file.size()), c.file) << c.command_line;
+    // Quick mode: no wait at all; otherwise the delay was calibrated and the fades waited.
+    const bool quick = c.command_line.find("/q") != std::string::npos || c.command_line.find("/Q") != std::string::npos;
+    EXPECT_EQ(run.machine.stopwatch.sleeps == 0, quick) << c.command_line;
+  }
+}
+
+TEST(CommandLine, UsageSwitchAnywhereEndsWithZeroBeforeAnyFileIsLookedFor) {
+  for (const char* line : {"/?", "-?", "readme.txt-?", "/q /?"}) {
+    ProgramRun run;
+    EXPECT_EQ(run.run(line), 0) << line;
+    EXPECT_TRUE(run.screens.empty());
+  }
+}
+
+TEST(StartupErrors, NotFoundAndLoadErrorEndWithSevenInTheStartupScreen) {
+  ProgramRun missing;
+  EXPECT_EQ(missing.run("NOPE.TXT /Q"), 7);
+  EXPECT_EQ(missing.machine.video.columns(), 80);
+  EXPECT_EQ(row_text(missing.machine.video, 0).substr(0, 9), "NOPE.TXT ");
+  EXPECT_EQ(row_text(missing.machine.video, 1).substr(0, 30), "Error: File MERU.HLP was not f");
+  EXPECT_EQ(missing.machine.video.cursor_row(), 3);
+
+  ProgramRun too_long;
+  too_long.folder.write("WIDE.TXT", "ZEILEN=50\r\n" + std::string(101, 'x') + "\r\n");
+  EXPECT_EQ(too_long.run("wide.txt /Q"), 7);
+  EXPECT_EQ(too_long.machine.video.rows(), 25);
+  EXPECT_EQ(row_text(too_long.machine.video, 0).substr(0, 21), "Error: WIDE.TXT is no");
+}
+
+TEST(Startup, FirstPageIsDrawnInBlackAndFadedInToPaletteSetTwo) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", "PALETTE=BLAU,0,0,100%\r\nRAHMEN=63,0,0\r\ntext\r\n");
+  std::vector<TextAdapter> at_sleep;
+  run.key(esc);
+  ASSERT_EQ(run.run("DOC.TXT"), 0);
+  const TextAdapter& first = run.screens.at(0).screen;
+  EXPECT_EQ(first.palette(1), (Rgb{0, 0, 63}));
+  EXPECT_EQ(first.palette(16), (Rgb{63, 0, 0}));
+  EXPECT_EQ(first.border_entry(), 16);
+  EXPECT_EQ(first.palette(7), (Rgb{42, 42, 42}));
+  EXPECT_FALSE(first.cursor_visible());
+  // Calibration (4 reads), then 64 fade-in waits before the first key, 64 fade-out waits after.
+  EXPECT_EQ(run.machine.stopwatch.sleeps, 128);
+}
+
+TEST(Startup, BorderShowsTheEntryOfItsColour) {
+  ProgramRun run;
+  run.folder.write("DOC.TXT", "RAHMEN=GELB\r\ntext\r\n");
+  run.key(esc);
+  ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+  EXPECT_EQ(run.screens.at(0).screen.border_entry(), 62);
+}
+
+TEST(GoldenScreen, PlainDocument) {
+  ProgramRun run;
+  run.folder.write("PLAIN.TXT",
+                   "A plain text file\r\n\r\n\tTabbed to column 9\r\nBytes \x01\x02\x1b[31m and \xb0\xb1\xb2\xdb show as glyphs\r\n"
+                   "[not a prefix? yes it is\r\n");
+  run.key(esc);
+  ASSERT_EQ(run.run("plain.txt /q"), 0);
+  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_plain.txt"), "");
+}
+
+TEST(GoldenScreen, FormattedDocumentWithBarsPercentageAndColouredLines) {
+  std::string doc =
+      "REM a formatted document\r\n"
+      "TITEL=Handbuch der Farben\r\n"
+      "HILFE=Esc Ende  PgUp/PgDn Bl\x84ttern\r\n"
+      "FARBE=WEISS AUF BLAU\r\n"
+      "TITELFARBE=SCHWARZ AUF HELLZYAN\r\n"
+      "PROZENT=2\r\n"
+      "EINR\x9A" "CKEN=2\r\n"
+      "\r\n"
+      "[14,1 Kapitel 1\r\n"
+      "Gew\x94hnlicher Text in Wei\xE1 auf Blau.\r\n"
+      "[12,0 Rot auf Schwarz\r\n"
+      "[10 Hellgr\x81n auf der Textfarbe\r\n"
+      "[0,7\r\n";
+  for (int n = 1; n <= 40; ++n) doc += "Zeile " + std::to_string(n) + "\r\n";
+  ProgramRun run;
+  run.folder.write("HANDBUCH.DOC", doc);
+  run.key(esc);
+  ASSERT_EQ(run.run("handbuch.doc /Q"), 0);
+  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_formatted.txt"), "");
+}
+
+TEST(GoldenScreen, FortyColumnDocument) {
+  ProgramRun run;
+  run.folder.write("SMALL.TXT",
+                   "BREITE=40\r\nTITEL=Vierzig Spalten breit, mit einem langen Titel\r\nFARBE=GELB AUF GR\x9AN\r\n"
+                   "Forty columns: each line is cut at the right edge of the screen.\r\n[15,4 White on red\r\n");
+  run.key(esc);
+  ASSERT_EQ(run.run("SMALL.TXT /Q"), 0);
+  const TextAdapter& screen = run.screens.at(0).screen;
+  EXPECT_EQ(screen.columns(), 40);
+  EXPECT_EQ(compare_golden(screen_text(screen), "golden_forty.txt"), "");
+}
+
+}  // namespace
+}  // namespace vz
