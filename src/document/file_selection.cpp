@@ -1,6 +1,53 @@
-// Placeholder until this routine is written.
 #include "document/file_selection.hpp"
+
+#include <string>
+
 #include "startup/program.hpp"
+
 namespace vz {
-bool select_file(Program& p) { return !p.pc.files.find_first(p.argument).empty(); }
+
+namespace {
+
+// "/" separates directories on this system as "\" does on the PC.
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+bool select_file(Program& p) {
+  Files& files = p.pc.files;
+  std::string& name = p.argument;
+
+  // A name without a dot is taken as a directory.
+  if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back())) name += '\\';
+
+  std::string CD1;
+  for (std::size_t i = name.size(); i > 0; --i) {
+    const char c = name[i - 1];
+    if (is_separator(c) || c == ':') {
+      CD1 = name.substr(0, i);
+      break;
+    }
+  }
+
+  std::string chosen = name;
+  for (const std::string& pattern : {name, CD1 + "MERU.HLP", CD1 + "*.TXT"}) {
+    const std::string found = files.find_first(pattern);
+    if (!found.empty()) {
+      chosen = CD1 + found;
+      break;
+    }
+  }
+
+  if (files.find_first(chosen).empty()) {
+    p.pc.console.print_line(chosen, ConsoleStream::error);
+    p.pc.console.print_line("Error: File MERU.HLP was not found. Please ensure that all files were",
+                            ConsoleStream::error);
+    p.pc.console.print_line("       extracted or specify a different file on the command line.",
+                            ConsoleStream::error);
+    return false;
+  }
+  name = chosen;
+  return true;
+}
+
 }  // namespace vz

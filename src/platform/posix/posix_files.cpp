@@ -1,8 +1,245 @@
-// Placeholder until this service is written.
 #include "platform/posix/posix_files.hpp"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "directives/upper_case.hpp"
+#include "platform/cp437.hpp"
+#include "platform/posix/dos_names.hpp"
+
 namespace vz {
+
+namespace {
+
+// An owned file descriptor.
+class Fd {
+ public:
+  explicit Fd(int fd = -1) : fd_(fd) {}
+  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Fd& operator=(Fd&& other) noexcept {
+    if (this != &other) {
+      reset();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() { reset(); }
+
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+class PosixFileReader final : public FileReader {
+ public:
+  explicit PosixFileReader(Fd fd) : fd_(std::move(fd)) {}
+  std::size_t read(std::span<std::uint8_t> buffer) override {
+    if (buffer.empty()) return 0;
+    for (;;) {
+      const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
+      if (n >= 0) return static_cast<std::size_t>(n);
+      if (errno != EINTR) return 0;
+    }
+  }
+
+ private:
+  Fd fd_;
+};
+
+class PosixFileWriter final : public FileWriter {
+ public:
+  explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
+  bool write(std::span<const std::uint8_t> bytes) override {
+    if (!fd_.valid()) return false;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::write(fd_.get(), bytes.data() + done, bytes.size() - done);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool close() override {
+    if (!fd_.valid()) return false;
+    return ::close(fd_.release()) == 0;
+  }
+
+ private:
+  Fd fd_;
+};
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+
+// A DOS name taken apart: where it starts, the directories on the way, and the last component.
+struct DosPath {
+  bool absolute = false;
+  std::vector<std::string_view> directories;
+  std::string_view last;
+};
+
+DosPath split_path(std::string_view name) {
+  DosPath path;
+  // There is one drive: any drive letter names it.
+  if (name.size() >= 2 && name[1] == ':' &&
+      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+    name.remove_prefix(2);
+  path.absolute = !name.empty() && is_separator(name.front());
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !is_separator(name[i])) continue;
+    const auto part = name.substr(start, i - start);
+    if (i == name.size())
+      path.last = part;
+    else if (!part.empty())
+      path.directories.push_back(part);
+    start = i + 1;
+  }
+  return path;
+}
+
+// The file system's name of the first entry (in directory order) whose code page 437 form
+// satisfies the test, or nothing.
+std::optional<std::string> first_entry(int dir_fd,
+                                       const std::function<bool(const std::string& utf8,
+                                                                const std::string& cp437)>& test) {
+  const int scan_fd = ::dup(dir_fd);
+  if (scan_fd < 0) return std::nullopt;
+  DIR* dir = ::fdopendir(scan_fd);
+  if (dir == nullptr) {
+    ::close(scan_fd);
+    return std::nullopt;
+  }
+  ::rewinddir(dir);
+  std::optional<std::string> found;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string utf8(entry->d_name);
+    const auto name = cp437::from_utf8(utf8);
+    if (!name) continue;
+    if (test(utf8, *name)) {
+      found = utf8;
+      break;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// The file type of an entry, following a symbolic link to its target.
+mode_t entry_type(int dir_fd, const std::string& utf8) {
+  struct stat st {};
+  if (::fstatat(dir_fd, utf8.c_str(), &st, 0) != 0) return 0;
+  return st.st_mode & S_IFMT;
+}
+
+// Opens the directory that holds the path's last component, resolving every directory
+// case-insensitively.
+Fd open_directory(const std::string& base_dir, const DosPath& path) {
+  constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  Fd dir(::open(path.absolute ? "/" : base_dir.c_str(), kDirFlags));
+  for (const auto part : path.directories) {
+    if (!dir.valid()) break;
+    std::string actual;
+    if (part == "." || part == "..") {
+      actual = std::string(part);
+    } else {
+      if (has_wildcard(part)) return Fd();
+      const int fd = dir.get();
+      const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+        return dos_name_matches(part, cp, false) && entry_type(fd, utf8) == S_IFDIR;
+      });
+      if (!found) return Fd();
+      actual = *found;
+    }
+    dir = Fd(::openat(dir.get(), actual.c_str(), kDirFlags));
+  }
+  return dir;
+}
+
+bool dot_name(std::string_view s) { return s == "." || s == ".."; }
+
+}  // namespace
+
 PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
-std::string PosixFiles::find_first(std::string_view) { return {}; }
-std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view) { return nullptr; }
-std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view) { return nullptr; }
+
+std::string PosixFiles::find_first(std::string_view pattern) {
+  if (pattern.empty()) return {};
+  std::string full(pattern);
+  if (full.back() == ':' || is_separator(full.back())) full += "*.*";
+  const DosPath path = split_path(full);
+  const Fd dir = open_directory(base_dir_, path);
+  if (!dir.valid()) return {};
+  const int fd = dir.get();
+  std::string result;
+  first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+    // A leading dot is the POSIX form of the hidden attribute, which the search skips.
+    if (cp.empty() || cp.front() == '.') return false;
+    // A name that DOS could not hold could not be named back to open it.
+    if (cp.find_first_of("\\*?:") != std::string::npos) return false;
+    if (!dos_name_matches(path.last, cp, true) || entry_type(fd, utf8) != S_IFREG) return false;
+    result = upper_case(cp);
+    return true;
+  });
+  return result;
+}
+
+std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
+  const DosPath path = split_path(name);
+  if (path.last.empty() || has_wildcard(path.last)) return nullptr;
+  const Fd dir = open_directory(base_dir_, path);
+  if (!dir.valid()) return nullptr;
+  const int fd = dir.get();
+  const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+    return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
+  });
+  if (!found) return nullptr;
+  // Non-blocking so that an entry swapped for a FIFO after the check cannot hang the open.
+  Fd file(::openat(fd, found->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.valid()) return nullptr;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<PosixFileReader>(std::move(file));
+}
+
+std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
+  if (has_wildcard(name)) return nullptr;
+  const DosPath path = split_path(name);
+  if (path.last.empty() || dot_name(path.last)) return nullptr;
+  const Fd dir = open_directory(base_dir_, path);
+  if (!dir.valid()) return nullptr;
+  // Any entry of that name in another letter case is the same file to DOS: keep it.
+  const auto existing = first_entry(dir.get(), [&](const std::string&, const std::string& cp) {
+    return dos_name_matches(path.last, cp, false);
+  });
+  if (existing) return nullptr;
+  Fd file(::openat(dir.get(), cp437::to_utf8(path.last).c_str(),
+                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
+  if (!file.valid()) return nullptr;
+  return std::make_unique<PosixFileWriter>(std::move(file));
+}
+
 }  // namespace vz

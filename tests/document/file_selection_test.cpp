@@ -1,0 +1,126 @@
+#include "document/file_selection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "directives/upper_case.hpp"
+#include "document/temp_folder.hpp"
+#include "platform/headless/headless.hpp"
+#include "startup/program.hpp"
+
+namespace vz {
+namespace {
+
+using testing::TempFolder;
+
+const std::string kNotFound1 = "Error: File MERU.HLP was not found. Please ensure that all files were";
+const std::string kNotFound2 = "       extracted or specify a different file on the command line.";
+
+class FileSelectionTest : public ::testing::Test {
+ protected:
+  // Runs the selection on the argument; returns the chosen name, or "FAIL" when it was refused.
+  std::string select(std::string argument) {
+    p.argument = std::move(argument);
+    return select_file(p) ? p.argument : "FAIL";
+  }
+  std::vector<std::string> messages() const {
+    std::vector<std::string> lines;
+    for (const auto& [stream, text] : machine.console.log) {
+      EXPECT_EQ(stream, ConsoleStream::error);
+      lines.push_back(text);
+    }
+    return lines;
+  }
+
+  TempFolder dir;
+  HeadlessMachine machine{dir.path()};
+  Platform pc = machine.platform();
+  Program p{pc};
+};
+
+TEST_F(FileSelectionTest, ChoosesTheNamedFileOrAFallbackInItsFolder) {
+  dir.write("meru.hlp", "help");
+  dir.write("readme.txt", "r");
+  dir.write("notes.doc", "n");
+  dir.make_folder("docs");
+  dir.write("docs/z.doc", "z");
+  dir.make_folder("manual");
+  dir.write("manual/meru.hlp", "m");
+  dir.write("manual/guide.txt", "g");
+  dir.make_folder("texts");
+  dir.write("texts/only.txt", "o");
+  const struct {
+    std::string argument;
+    std::string chosen;
+  } cases[] = {
+      {"", "MERU.HLP"},
+      {"README.TXT", "README.TXT"},
+      {"MISSING.TXT", "MERU.HLP"},
+      {"*.DOC", "NOTES.DOC"},
+      {"DOCS", "DOCS\\Z.DOC"},
+      {"DOCS\\", "DOCS\\Z.DOC"},
+      {"DOCS/", "DOCS/Z.DOC"},
+      {"DOCS\\Z.DOC", "DOCS\\Z.DOC"},
+      {"DOCS/Z.DOC", "DOCS/Z.DOC"},
+      {"MANUAL\\MISSING.TXT", "MANUAL\\MERU.HLP"},
+      {"TEXTS\\MISSING.DOC", "TEXTS\\ONLY.TXT"},
+      {"D:README.TXT", "D:README.TXT"},
+      {"D:MISSING.TXT", "D:MERU.HLP"},
+      {"D:DOCS", "D:DOCS\\Z.DOC"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(select(c.argument), c.chosen) << c.argument;
+  EXPECT_TRUE(machine.console.log.empty());
+}
+
+TEST_F(FileSelectionTest, WithoutHelpFileTakesTheFirstTextFileInDirectoryOrder) {
+  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "other.doc"}) dir.write(name, "x");
+  std::string first;
+  for (const auto& name : dir.listing())
+    if (name.ends_with(".txt")) {
+      first = upper_case(name);
+      break;
+    }
+  EXPECT_EQ(select(""), first);
+}
+
+TEST_F(FileSelectionTest, NotFoundPrintsTheChosenNameAndTheMessage) {
+  dir.write("readme", "a file, not a folder");
+  dir.write("meru.hlp", "help");
+  dir.make_folder("empty");
+  const struct {
+    std::string argument;
+    std::string first_line;
+  } cases[] = {
+      {"README", "README\\"},  // taken as a folder, so even the help file beside it is not looked for
+      {"EMPTY", "EMPTY\\"},
+      {"EMPTY\\A.TXT", "EMPTY\\A.TXT"},
+      {"NOPE\\", "NOPE\\"},
+  };
+  for (const auto& c : cases) {
+    machine.console.log.clear();
+    EXPECT_EQ(select(c.argument), "FAIL") << c.argument;
+    EXPECT_EQ(messages(), (std::vector<std::string>{c.first_line, kNotFound1, kNotFound2})) << c.argument;
+  }
+}
+
+TEST_F(FileSelectionTest, NoArgumentAndNoFilesGivesAnEmptyFirstLine) {
+  dir.write("notes.doc", "n");
+  dir.make_folder("sub.txt");
+  EXPECT_EQ(select(""), "FAIL");
+  EXPECT_EQ(messages(), (std::vector<std::string>{"", kNotFound1, kNotFound2}));
+}
+
+TEST_F(FileSelectionTest, DriveAloneMeansItsRootFolder) {
+  // What the root holds is the machine's business; the name is searched there either way.
+  const std::string chosen = select("D:");
+  if (chosen == "FAIL")
+    EXPECT_EQ(messages().front(), "D:\\");
+  else
+    EXPECT_TRUE(chosen.starts_with("D:\\") && chosen.size() > 3) << chosen;
+}
+
+}  // namespace
+}  // namespace vz

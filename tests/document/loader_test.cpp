@@ -1,0 +1,203 @@
+#include "document/loader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "document/temp_folder.hpp"
+#include "platform/headless/headless.hpp"
+#include "startup/program.hpp"
+
+namespace vz {
+namespace {
+
+using namespace std::string_literals;
+using testing::TempFolder;
+
+const std::string kTooLong2 = "characters long. Ensure the specified file name is correct.";
+
+class LoaderTest : public ::testing::Test {
+ protected:
+  // Loads the bytes as DOC.TXT; the lines T(1) to T(ANZ), or nothing when the load was refused.
+  std::optional<std::vector<std::string>> load(const std::string& bytes, const std::string& name = "DOC.TXT") {
+    dir.write("doc.txt", bytes);
+    Program p(pc);
+    p.argument = name;
+    if (!load_document(p)) return std::nullopt;
+    std::vector<std::string> lines;
+    for (int n = 1; n <= p.doc.ANZ; ++n) lines.push_back(p.doc.T(n));
+    for (int n = p.doc.ANZ + 1; n <= LineStore::kCapacity; ++n) EXPECT_EQ(p.doc.T(n), "") << n;
+    return lines;
+  }
+
+  TempFolder dir;
+  HeadlessMachine machine{dir.path()};
+  Platform pc = machine.platform();
+};
+
+using Lines = std::vector<std::string>;
+
+TEST_F(LoaderTest, SplitsLinesAsTheDosReaderDoes) {
+  const struct {
+    std::string bytes;
+    Lines lines;
+  } cases[] = {
+      {"", {""}},
+      {"\x1A" "abc\r\n", {""}},
+      {"abc", {"abc"}},
+      {"a\r\nb\r\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\r", {"a", "b"}},
+      {"a\r\n\r\n", {"a", ""}},
+      {"\r\n", {""}},
+      {"a\r\r\nb", {"a", "", "b"}},
+      {"a\n\rb", {"a\n", "b"}},
+      {"a\nb\r\nc", {"a\nb", "c"}},
+      {"\n\n", {"\n\n"}},
+      {"ab\x1A" "cd\r\nef", {"ab"}},
+      {"ab\r\n\x1A" "cd", {"ab"}},
+      {"ab\r\x1A", {"ab"}},
+      {"   \t \r\n\t\t\r\nx  \t", {"", "", "x"}},
+      {"a b \r\n", {"a b"}},
+      {"\0\xFF\x1B\x7F"s, {"\0\xFF\x1B\x7F"s}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.bytes), c.lines) << ::testing::PrintToString(c.bytes);
+  EXPECT_TRUE(machine.console.log.empty());
+}
+
+TEST_F(LoaderTest, ExpandsTabsToStopsOfEight) {
+  const std::string b8(8, ' ');
+  const struct {
+    std::string line;
+    std::string expanded;
+  } cases[] = {
+      {"a\tb", "a       b"},
+      {"\tx", b8 + "x"},
+      {"abcdefgh\tx", "abcdefgh" + b8 + "x"},
+      {"a\tb\tc", "a       b       c"},
+      {"\t\tx", b8 + b8 + "x"},
+      // Formatted lines count the stops from the first blank, where the visible text starts.
+      {"[14 \tx", "[14 " + b8 + "x"},
+      {"[14,1 ab\tc", "[14,1 ab      c"},
+      {"[1\tx", "[1      x"},
+      // The first blank after the tab: X2 = 4 - 6, so the tab becomes 8 - (-3) = 11 blanks.
+      {"[14\tx y", "[14" + std::string(11, ' ') + "x y"},
+      // The first tab becomes the first blank, so the second tab counts from there.
+      {"[1\tx\ty z", "[1" + std::string(13, ' ') + "x   y z"},
+      {"x[\ty", "x[      y"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.line), Lines{c.expanded}) << c.line;
+}
+
+TEST_F(LoaderTest, AcceptsLinesOfUpTo100CharactersAfterTrailingBlanks) {
+  const std::string a100(100, 'a');
+  const std::string a101(101, 'a');
+  const struct {
+    std::string bytes;
+    bool accepted;
+  } cases[] = {
+      {a100, true},
+      {a100 + "\r\n", true},
+      {a100 + " \t \t", true},
+      {a100 + std::string(1'000'000, ' ') + "\r\nb", true},
+      {std::string(94, 'a') + "     x", true},
+      {std::string(99, '\t') + "x", true},  // tabs count as one character before expansion
+      {a101, false},
+      {"ok\r\n" + a101 + "\r\nok", false},
+      {std::string(95, 'a') + "     x", false},
+      {a100 + std::string(5000, ' ') + "x", false},
+      {std::string(3, '\n') + std::string(98, 'a'), false},  // line feed ends no line
+      {std::string(60, 'a') + "\n" + std::string(60, 'a') + "\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load(c.bytes).has_value(), c.accepted) << c.bytes.size() << " bytes";
+  }
+  EXPECT_EQ(load(a100 + std::string(1'000'000, ' ') + "\r\nb"), (Lines{a100, "b"}));
+  EXPECT_EQ(load(std::string(99, '\t') + "x"), Lines{std::string(99 * 8, ' ') + "x"});
+}
+
+TEST_F(LoaderTest, TooLongLinePrintsTheLoadErrorWithTheChosenName) {
+  dir.make_folder("docs");
+  dir.write("docs/bin.dat", std::string(200, '\x01'));
+  Program p(pc);
+  p.argument = "DOCS\\BIN.DAT";
+  EXPECT_FALSE(load_document(p));
+  ASSERT_EQ(machine.console.log.size(), 2u);
+  EXPECT_EQ(machine.console.log[0].first, ConsoleStream::error);
+  EXPECT_EQ(machine.console.log[0].second,
+            "Error: DOCS\\BIN.DAT is not an ASCII file or some lines are more than 100");
+  EXPECT_EQ(machine.console.log[1].first, ConsoleStream::error);
+  EXPECT_EQ(machine.console.log[1].second, kTooLong2);
+}
+
+TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
+  auto numbered = [](int count, const std::string& last_end) {
+    std::string text;
+    for (int n = 1; n <= count; ++n) text += "L" + std::to_string(n) + (n < count ? "\r\n" : last_end);
+    return text;
+  };
+  for (const std::string& end : {""s, "\r\n"s}) {
+    auto lines = load(numbered(1000, end));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->size(), 1000u);
+    EXPECT_EQ(lines->back(), "L1000");
+
+    lines = load(numbered(1001, end));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->size(), 1000u);
+    EXPECT_EQ(lines->back(), "L1000");
+  }
+  // What follows line 1000 is not read, so it cannot be refused.
+  auto lines = load(numbered(1000, "\r\n") + std::string(500, 'x'));
+  ASSERT_TRUE(lines);
+  EXPECT_EQ(lines->size(), 1000u);
+}
+
+TEST_F(LoaderTest, FileThatCannotBeOpenedIsAnEmptyDocument) {
+  Program p(pc);
+  p.argument = "GONE.TXT";
+  ASSERT_TRUE(load_document(p));
+  EXPECT_EQ(p.doc.ANZ, 1);
+  EXPECT_EQ(p.doc.T(1), "");
+}
+
+// A file of endless text: the loader must give up on its first line without reading it all.
+class EndlessFiles final : public Files {
+ public:
+  class Reader final : public FileReader {
+   public:
+    explicit Reader(std::size_t& total) : total_(total) {}
+    std::size_t read(std::span<std::uint8_t> buffer) override {
+      std::fill(buffer.begin(), buffer.end(), std::uint8_t{'a'});
+      total_ += buffer.size();
+      return buffer.size();
+    }
+
+   private:
+    std::size_t& total_;
+  };
+  std::string find_first(std::string_view) override { return "ENDLESS.TXT"; }
+  std::unique_ptr<FileReader> open_read(std::string_view) override { return std::make_unique<Reader>(bytes_read); }
+  std::unique_ptr<FileWriter> create_new(std::string_view) override { return nullptr; }
+
+  std::size_t bytes_read = 0;
+};
+
+TEST_F(LoaderTest, RefusesALongLineWithoutReadingTheRest) {
+  EndlessFiles endless;
+  Platform with_endless{machine.console, endless,          machine.video,  machine.keyboard,
+                        machine.printer, machine.stopwatch, machine.random};
+  Program p(with_endless);
+  p.argument = "ENDLESS.TXT";
+  EXPECT_FALSE(load_document(p));
+  EXPECT_LE(endless.bytes_read, 64u * 1024u);
+}
+
+}  // namespace
+}  // namespace vz
