@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-          libvterm-dev console-data console-setup-linux
+          libvterm-dev zlib1g-dev console-data console-setup-linux
           cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils less)
 missing=()
 for p in "${packages[@]}"; do

@@ -1,5 +1,103 @@
-// Placeholder until this routine is written.
 #include "effects/screensaver.hpp"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+#include "effects/fade.hpp"
+#include "screen/frames.hpp"
+#include "startup/delay.hpp"
+#include "startup/program.hpp"
+
 namespace vz {
-void SSAVER(Program&) {}
+
+namespace {
+
+struct StarColour {
+  int entry;
+  std::uint8_t r, g, b;
+};
+
+// Dark grey, grey, white, pale yellow and pale cyan, in the palette entries of colours 1 to 5.
+constexpr std::array<StarColour, 5> kStarColours{{
+    {1, 25, 25, 25},
+    {2, 40, 40, 40},
+    {3, 63, 63, 63},
+    {4, 63, 63, 40},
+    {5, 40, 63, 63},
+}};
+
+// The night sky runs this many passes per delay unit, about what a PC of its time managed between
+// two 5 ms ticks; it keeps the stars calm on a fast machine and leaves the processor idle between
+// the bursts. The pacing is the platform's, so it holds in quick mode too.
+constexpr int kPassesPerUnit = 100;
+constexpr std::uint64_t kUnitUs = 5000;
+
+int random_below(Random& random, int n) {
+  return static_cast<int>(std::floor(random.next() * n));
+}
+
+}  // namespace
+
+void SSAVER(Program& p) {
+  TextAdapter& screen = p.pc.video;
+  const auto saved = screen.save_cells();
+
+  FADE(p, 0);
+  XCLS(screen, 0, 0);
+  const int OLDBRD = screen.border_entry();
+  screen.set_border_entry(0);
+  for (const auto& star : kStarColours) screen.set_palette(star.entry, star.r, star.g, star.b);
+
+  const int cells = p.set.BBSP * p.set.BBZE;
+  for (int i = 0; i < cells; ++i) screen.put_attr(i, static_cast<std::uint8_t>(1 + random_below(p.pc.random, 6)));
+
+  Stopwatch& clock = p.pc.stopwatch;
+  std::uint64_t deadline = clock.now_us();
+  int passes = 0;
+  while (!p.pc.keyboard.poll()) {
+    const int i = random_below(p.pc.random, cells);
+    switch (screen.cell(i).ch) {
+      case 32:
+        if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, 250);
+        break;
+      case 250:
+        screen.put_char(i, 249);
+        break;
+      case 249:
+        screen.put_char(i, 7);
+        break;
+      case 7:
+        screen.put_char(i, 4);
+        break;
+      case 4:
+        screen.put_char(i, 42);
+        break;
+      case 42:
+        screen.put_char(i, 15);
+        break;
+      case 15:
+        WAITLOOPS(p, 1);
+        screen.put_char(i, 32);
+        break;
+      default:
+        break;
+    }
+    if (++passes == kPassesPerUnit) {
+      passes = 0;
+      deadline += kUnitUs;
+      const std::uint64_t now = clock.now_us();
+      if (deadline > now)
+        clock.sleep_until_us(deadline);
+      else
+        deadline = now;
+    }
+  }
+
+  for (const auto& star : kStarColours) screen.set_palette(star.entry, 0, 0, 0);
+  screen.set_border_entry(OLDBRD);
+  screen.restore_cells(saved);
+  FADE(p, 1);
+}
+
 }  // namespace vz

@@ -1,5 +1,73 @@
-// Placeholder until this routine is written: keeps the standard 25 rows.
 #include "screen/charset.hpp"
+
+#include <algorithm>
+#include <vector>
+
 namespace vz {
-void CHANGEFONT(TextAdapter&, std::int16_t& SOLLZEILEN) { SOLLZEILEN = 25; }
+
+namespace {
+
+// The source row (from 1) that pixel row r (from 1) of a glyph of height SOLLHOEHE takes, or 0 for
+// a blank row. The heights below 20 pad or repeat rows of the nearest built-in font; from 20 on the
+// 8 x 16 font is stretched to the nearest row, (32 r + h) div 2h being r / h * 16 + 0.5 rounded down.
+int source_row(int SOLLHOEHE, int r) {
+  switch (SOLLHOEHE) {
+    case 9:
+      return r <= 8 ? r : 0;
+    case 10:
+    case 11:
+      return (r >= 2 && r <= 9) ? r - 1 : 0;
+    case 12:
+      return r + 1;
+    case 13:
+    case 15:
+      return r;
+    case 17:
+      return std::min(r, 16);
+    case 18:
+    case 19:
+      if (r == 1) return 1;
+      return r <= 17 ? r - 1 : 16;
+    default:
+      return (32 * r + SOLLHOEHE) / (2 * SOLLHOEHE);
+  }
+}
+
+}  // namespace
+
+void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
+  // A wanted count of 0 gives no quotient; the failed division leaves SOLLHOEHE at its initial 0,
+  // which the lower limit turns into 8.
+  int SOLLHOEHE = 0;
+  if (SOLLZEILEN != 0) SOLLHOEHE = 400 / SOLLZEILEN;
+  SOLLHOEHE = std::min(SOLLHOEHE, 32);
+  SOLLHOEHE = std::max(SOLLHOEHE, 8);
+  SOLLZEILEN = static_cast<std::int16_t>(400 / SOLLHOEHE);
+
+  int ISTHOEHE = 16;
+  if (SOLLHOEHE <= 11)
+    ISTHOEHE = 8;
+  else if (SOLLHOEHE <= 14)
+    ISTHOEHE = 14;
+
+  std::vector<std::uint8_t> ZN(256 * static_cast<std::size_t>(ISTHOEHE), 0);
+  if (const Font* rom = screen.builtin_font(ISTHOEHE); rom != nullptr && rom->glyphs.size() == ZN.size())
+    ZN = rom->glyphs;
+
+  if (SOLLHOEHE == ISTHOEHE) {
+    screen.load_font(SOLLHOEHE, ZN);
+    return;
+  }
+
+  std::vector<std::uint8_t> ZN2(256 * static_cast<std::size_t>(SOLLHOEHE), 0);
+  for (int c = 0; c < 256; ++c) {
+    for (int r = 1; r <= SOLLHOEHE; ++r) {
+      const int j = source_row(SOLLHOEHE, r);
+      if (j == 0) continue;
+      ZN2[static_cast<std::size_t>(c * SOLLHOEHE + r - 1)] = ZN[static_cast<std::size_t>(c * ISTHOEHE + j - 1)];
+    }
+  }
+  screen.load_font(SOLLHOEHE, ZN2);
+}
+
 }  // namespace vz

@@ -12,7 +12,9 @@ namespace {
 
 // Built-in fonts whose rows tell both the font and the row apart: row j (from 0) of glyph c in the
 // font of height h is (c + j + tag(h)) mod 256. Glyph 219 is a full block in every font.
-int tag(int height) { return height == 8 ? 0 : height == 14 ? 85 : 170; }
+int tag(int height) {
+  return height == 8 ? 0 : height == 14 ? 85 : 170;
+}
 
 Font tagged(int height) {
   Font f{height, std::vector<std::uint8_t>(256 * static_cast<std::size_t>(height))};
@@ -23,7 +25,9 @@ Font tagged(int height) {
   return f;
 }
 
-BuiltinFonts tagged_fonts() { return {tagged(8), tagged(14), tagged(16)}; }
+BuiltinFonts tagged_fonts() {
+  return {tagged(8), tagged(14), tagged(16)};
+}
 
 struct SourceRow {
   int font = 0;  // height of the source font, 0 for a blank row
@@ -54,19 +58,30 @@ SourceRow identify(const Font& font, int r) {
 // The row table of the character set change, written out per height.
 SourceRow expected_row(int height, int r) {
   switch (height) {
-    case 8: return {8, r};
-    case 14: return {14, r};
-    case 16: return {16, r};
-    case 9: return r <= 8 ? SourceRow{8, r} : SourceRow{};
+    case 8:
+      return {8, r};
+    case 14:
+      return {14, r};
+    case 16:
+      return {16, r};
+    case 9:
+      return r <= 8 ? SourceRow{8, r} : SourceRow{};
     case 10:
-    case 11: return (r >= 2 && r <= 9) ? SourceRow{8, r - 1} : SourceRow{};
-    case 12: return {14, r + 1};
-    case 13: return {14, r};
-    case 15: return {16, r};
-    case 17: return {16, r <= 16 ? r : 16};
+    case 11:
+      return (r >= 2 && r <= 9) ? SourceRow{8, r - 1} : SourceRow{};
+    case 12:
+      return {14, r + 1};
+    case 13:
+      return {14, r};
+    case 15:
+      return {16, r};
+    case 17:
+      return {16, r <= 16 ? r : 16};
     case 18:
-    case 19: return {16, r == 1 ? 1 : r <= 17 ? r - 1 : 16};
-    default: return {16, static_cast<int>(std::floor(static_cast<double>(r) / height * 16 + 0.5))};
+    case 19:
+      return {16, r == 1 ? 1 : r <= 17 ? r - 1 : 16};
+    default:
+      return {16, static_cast<int>(std::floor(static_cast<double>(r) / height * 16 + 0.5))};
   }
 }
 
@@ -78,10 +93,29 @@ struct RowCase {
 
 TEST(Changefont, RowCountsFollowTheHeightLimits) {
   const std::vector<RowCase> cases = {
-      {25, 16, 25}, {50, 8, 50},  {28, 14, 28},  {43, 9, 44},   {40, 10, 40},     {36, 11, 36},
-      {33, 12, 33}, {30, 13, 30}, {26, 15, 26},  {23, 17, 23},  {22, 18, 22},     {21, 19, 21},
-      {20, 20, 20}, {15, 26, 15}, {13, 30, 13},  {12, 32, 12},  {1, 32, 12},      {51, 8, 50},
-      {400, 8, 50}, {-1, 8, 50},  {-25, 8, 50},  {32767, 8, 50}, {-32768, 8, 50},
+      {25, 16, 25},
+      {50, 8, 50},
+      {28, 14, 28},
+      {43, 9, 44},
+      {40, 10, 40},
+      {36, 11, 36},
+      {33, 12, 33},
+      {30, 13, 30},
+      {26, 15, 26},
+      {23, 17, 23},
+      {22, 18, 22},
+      {21, 19, 21},
+      {20, 20, 20},
+      {15, 26, 15},
+      {13, 30, 13},
+      {12, 32, 12},
+      {1, 32, 12},
+      {51, 8, 50},
+      {400, 8, 50},
+      {-1, 8, 50},
+      {-25, 8, 50},
+      {32767, 8, 50},
+      {-32768, 8, 50},
       // No height follows from 0 rows: the division is skipped and the lower limit gives 8.
       {0, 8, 50},
   };
@@ -116,8 +150,8 @@ TEST(Changefont, GlyphRowsFollowTheTableForEveryReachableHeight) {
     for (int r = 1; r <= font.height; ++r) {
       const SourceRow want = expected_row(font.height, r);
       const SourceRow got = identify(font, r);
-      EXPECT_EQ(got, want) << "height " << font.height << " row " << r << ": got " << describe(got)
-                           << ", want " << describe(want);
+      EXPECT_EQ(got, want) << "height " << font.height << " row " << r << ": got " << describe(got) << ", want "
+                           << describe(want);
     }
   }
   for (int h : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 25, 26, 28, 30, 32})
@@ -129,7 +163,8 @@ TEST(Changefont, StretchedRowsAtHeight20) {
   std::int16_t rows = 20;
   CHANGEFONT(screen, rows);
   const std::vector<int> want = {1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 14, 15, 16};
-  for (int r = 1; r <= 20; ++r) EXPECT_EQ(identify(screen.font(), r), (SourceRow{16, want[static_cast<std::size_t>(r - 1)]})) << r;
+  for (int r = 1; r <= 20; ++r)
+    EXPECT_EQ(identify(screen.font(), r), (SourceRow{16, want[static_cast<std::size_t>(r - 1)]})) << r;
 }
 
 // A column of full blocks shows a gap between screen rows at height 10, none at height 18.
