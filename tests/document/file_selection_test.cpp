@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "directives/upper_case.hpp"
-#include "document/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/headless/headless.hpp"
 #include "startup/program.hpp"
 

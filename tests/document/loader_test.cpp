@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "document/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 #include "platform/headless/headless.hpp"
 #include "startup/program.hpp"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "directives/upper_case.hpp"
-#include "document/temp_folder.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz {
 namespace {

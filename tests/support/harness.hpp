@@ -5,26 +5,9 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz::testing {
-
-// A fresh folder under the test temporary directory, removed with its contents at the end.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  // Writes a file with exactly these bytes (name relative to the folder).
-  void write(const std::string& name, std::string_view bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
 
 // Lines joined with CR LF, each line ended, as a DOS text file.
 std::string dos_text(const std::vector<std::string>& lines);

@@ -31,6 +31,8 @@ class TempFolder {
   std::string operator/(std::string_view relative) const { return path_ + "/" + std::string(relative); }
 
   void write(std::string_view relative, std::string_view bytes) const {
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(*this / relative).parent_path(), ignored);
     std::ofstream out(*this / relative, std::ios::binary);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out) ADD_FAILURE() << "could not write " << relative;
