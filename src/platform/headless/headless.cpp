@@ -43,7 +43,10 @@ void ManualStopwatch::sleep_until_us(std::uint64_t deadline_us) {
 }
 
 std::uint8_t CapturingPrinter::send(std::uint8_t byte) {
-  if (fault_after_bytes == 0) return fault_status;
+  if (fault_after_bytes == 0) {
+    if (fault_sends > 0 && --fault_sends == 0) fault_after_bytes = -1;
+    return fault_status;
+  }
   bytes.push_back(byte);
   if (fault_after_bytes > 0) --fault_after_bytes;
   return fault_after_bytes == 0 ? fault_status : ready_status;

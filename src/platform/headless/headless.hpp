@@ -73,6 +73,9 @@ class CapturingPrinter final : public Printer {
   std::uint8_t fault_status = printer_status::time_out;
   // Bytes accepted before the printer reports fault_status; negative means never.
   long fault_after_bytes = -1;
+  // Once in fault: the sends refused (not captured) before the printer is ready again; negative
+  // means the fault lasts.
+  long fault_sends = -1;
   int jobs_ended = 0;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/printer.hpp"
 
@@ -9,5 +11,18 @@ namespace vz {
 // "lp:DESTINATION" for the spooler; unset: /dev/lp0 when writable, else the spooler's default
 // destination, else no printer (status time-out).
 std::unique_ptr<Printer> printer_from_environment();
+
+// The printer for one VIDEZIZA_PRINTER value; null or empty means unset.
+std::unique_ptr<Printer> printer_for_setting(const char* value);
+
+// Bytes written unchanged to a device or a file (appended; created when missing). A parallel
+// port reports its status register; anything else is ready while its writes succeed.
+std::unique_ptr<Printer> device_printer(std::string path);
+
+// Each job handed to the spooler's lp in UTF-8, to the destination or (empty) the default one.
+std::unique_ptr<Printer> spooler_printer(std::string destination);
+
+// The BIOS status byte for a parallel port's raw status register (LPGETSTATUS).
+std::uint8_t bios_status_from_port(int raw);
 
 }  // namespace vz

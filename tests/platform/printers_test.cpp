@@ -1,0 +1,219 @@
+#include "platform/posix/printers.hpp"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "support/harness.hpp"
+
+namespace vz {
+namespace {
+
+using testing::TempFolder;
+
+constexpr std::uint8_t kReady = printer_status::selected | printer_status::not_busy;
+
+void send_all(Printer& printer, std::string_view bytes) {
+  for (char c : bytes) EXPECT_EQ(printer.send(static_cast<std::uint8_t>(c)), kReady);
+}
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedEnv() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(PortStatus, BiosLayoutOfTheStatusRegister) {
+  const struct {
+    int raw;
+    std::uint8_t bios;
+    const char* state;
+  } cases[] = {
+      {0xD8, 0x90, "ready: not busy, selected"},
+      {0xDF, 0x90, "the low bits are not status"},
+      {0x58, 0x10, "busy"},
+      {0x98, 0xD0, "acknowledging"},
+      {0xF8, 0xB0, "out of paper"},
+      {0xD0, 0x98, "error"},
+      {0xC8, 0x80, "not selected"},
+      {0x00, 0x48, "nothing connected"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(bios_status_from_port(c.raw), c.bios) << c.state;
+}
+
+TEST(FilePrinter, AppendsEveryJobUnchangedAndIsAlwaysReady) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/out.prn";
+  auto printer = device_printer(path);
+  EXPECT_EQ(printer->status(), kReady);
+  const std::string first("\x00\xFF\x84 line\r\n", 10);
+  send_all(*printer, first);
+  printer->end_job();
+  EXPECT_EQ(folder.read("out.prn"), first);
+
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "two\r\n");
+  printer->end_job();
+  EXPECT_EQ(folder.read("out.prn"), first + "two\r\n");
+}
+
+TEST(FilePrinter, PathThatCannotBeOpenedIsSwitchedOff) {
+  TempFolder folder;
+  auto printer = device_printer(folder.path() + "/missing/out.prn");
+  EXPECT_EQ(printer->status(), printer_status::time_out);
+  EXPECT_EQ(printer->send('A') & printer_status::time_out, printer_status::time_out);
+}
+
+TEST(FilePrinter, PipeWhoseReaderLeavesGivesTimeOutNotSigpipe) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/fifo";
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  auto printer = device_printer(path);
+  EXPECT_EQ(printer->status(), printer_status::time_out) << "nobody reads the pipe yet";
+
+  const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(printer->status(), kReady);
+  EXPECT_EQ(printer->send('A'), kReady);
+  char got = 0;
+  EXPECT_EQ(::read(reader, &got, 1), 1);
+  EXPECT_EQ(got, 'A');
+  ::close(reader);
+  EXPECT_EQ(printer->send('B') & printer_status::time_out, printer_status::time_out);
+  printer->end_job();
+}
+
+// A spooler of shell scripts: lp records its arguments and its standard input; lpstat answers
+// as CUPS does in the C locale for a default destination "office", an accepting "office" and
+// "a;touch pwned", a stopped "halted", and nothing else.
+class FakeSpooler : public ::testing::Test {
+ protected:
+  FakeSpooler() : path_("PATH", folder.path() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "")) {
+    write_script("lp", "printf '%s\\n' \"$@\" > '" + folder.path() + "/args'\ncat > '" + folder.path() + "/job'\n");
+    write_script("lpstat",
+                 "case \"$1\" in\n"
+                 "  -d) echo \"${FAKE_DEFAULT:-system default destination: office}\" ;;\n"
+                 "  -a) case \"$2\" in\n"
+                 "        office|'a;touch pwned') echo \"$2 accepting requests since Sun 20 Dec 2026\" ;;\n"
+                 "        halted) echo \"$2 not accepting requests since Sun 20 Dec 2026 -\"; echo \"\treason\" ;;\n"
+                 "        *) echo \"lpstat: Invalid destination name in list \\\"$2\\\".\" >&2; exit 1 ;;\n"
+                 "      esac ;;\n"
+                 "esac\n");
+  }
+
+  void write_script(const std::string& name, const std::string& body) {
+    folder.write(name, "#!/bin/sh\n" + body);
+    ::chmod((folder.path() + "/" + name).c_str(), 0755);
+  }
+  bool submitted() const { return folder.exists("job"); }
+
+  TempFolder folder;
+  ScopedEnv path_;
+};
+
+TEST_F(FakeSpooler, JobGoesToTheDestinationInUtf8WithItsLineEnds) {
+  auto printer = printer_for_setting("lp:office");
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "\x84\xC9\xCD\xBB line\r\n\r\n");
+  EXPECT_FALSE(submitted()) << "nothing goes to the spooler before the job ends";
+  printer->end_job();
+  EXPECT_EQ(folder.read("job"), "ä╔═╗ line\r\n\r\n");
+  EXPECT_EQ(folder.read("args"), "-s\n-o\ndocument-format=text/plain\n-d\noffice\n");
+}
+
+TEST_F(FakeSpooler, PlainLpUsesTheDefaultDestination) {
+  auto printer = printer_for_setting("lp");
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "x\r\n");
+  printer->end_job();
+  EXPECT_EQ(folder.read("args"), "-s\n-o\ndocument-format=text/plain\n");
+  EXPECT_EQ(folder.read("job"), "x\r\n");
+}
+
+TEST_F(FakeSpooler, EmptyJobIsNotSubmitted) {
+  auto printer = printer_for_setting("lp:office");
+  EXPECT_EQ(printer->status(), kReady);
+  printer->end_job();
+  EXPECT_FALSE(submitted());
+}
+
+TEST_F(FakeSpooler, DestinationThatTakesNoJobsReadsAsTimeOut) {
+  EXPECT_EQ(printer_for_setting("lp:halted")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:nowhere")->status(), printer_status::time_out);
+  ScopedEnv no_default("FAKE_DEFAULT", "no system default destination");
+  EXPECT_EQ(printer_for_setting("lp")->status(), printer_status::time_out);
+}
+
+TEST_F(FakeSpooler, DestinationIsOneArgumentNeverAnOptionOrAShellCommand) {
+  auto option = printer_for_setting("lp:-oraw");
+  EXPECT_EQ(option->status(), printer_status::time_out);
+  option->send('x');
+  option->end_job();
+  EXPECT_FALSE(submitted());
+
+  auto shell = printer_for_setting("lp:a;touch pwned");
+  EXPECT_EQ(shell->status(), kReady);
+  send_all(*shell, "x");
+  shell->end_job();
+  EXPECT_EQ(folder.read("args"), "-s\n-o\ndocument-format=text/plain\n-d\na;touch pwned\n");
+  EXPECT_FALSE(folder.exists("pwned"));
+}
+
+TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
+  std::filesystem::remove(folder.path() + "/lp");
+  ScopedEnv only_fakes("PATH", folder.path());
+  EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
+}
+
+TEST_F(FakeSpooler, SpoolerThatHangsIsStoppedAfterItsTimeOut) {
+  write_script("lpstat", "exec sleep 120\n");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+}
+
+TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {
+  TempFolder folder;
+  const std::string path = folder.path() + "/p.prn";
+  auto printer = printer_for_setting(path.c_str());
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "ok");
+  printer->end_job();
+  EXPECT_EQ(folder.read("p.prn"), "ok");
+
+  // Unset, with neither a port nor a spooler to be found, there is no printer.
+  if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "this machine has a parallel port";
+  ScopedEnv no_spooler("PATH", folder.path());
+  EXPECT_EQ(printer_for_setting("")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting(nullptr)->status(), printer_status::time_out);
+}
+
+}  // namespace
+}  // namespace vz
