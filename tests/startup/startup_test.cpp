@@ -85,6 +85,33 @@ TEST(Startup, BorderShowsTheEntryOfItsColour) {
   EXPECT_EQ(run.screens.at(0).screen.border_entry(), 62);
 }
 
+TEST(Startup, RowsAndColumnsComeFromTheCharacterSetAndTheWidthRule) {
+  struct Case {
+    std::string header;
+    int rows;
+    int columns;
+  };
+  for (const auto& c : std::vector<Case>{{"ZEILEN=43", 44, 80},
+                                         {"ZEILEN=50", 50, 80},
+                                         {"H\x99HE=28", 28, 80},
+                                         {"ZEILEN=5", 12, 80},
+                                         {"ZEILEN=0", 50, 80},
+                                         {"ZEILEN=-3", 50, 80},
+                                         {"SPALTEN=55", 25, 40},
+                                         {"SPALTEN=56", 25, 80},
+                                         {"BREIT=0", 25, 40}}) {
+    ProgramRun run;
+    run.folder.write("DOC.TXT", c.header + "\r\nTITEL=t\r\nHILFE=h\r\ntext\r\n");
+    run.key(esc);
+    ASSERT_EQ(run.run("DOC.TXT /Q"), 0) << c.header;
+    const TextAdapter& screen = run.screens.at(0).screen;
+    EXPECT_EQ(screen.rows(), c.rows) << c.header;
+    EXPECT_EQ(screen.columns(), c.columns) << c.header;
+    // The help bar is on the last row the character set gives.
+    EXPECT_EQ(row_text(screen, c.rows - 1).substr(0, 3), " h ") << c.header;
+  }
+}
+
 TEST(GoldenScreen, PlainDocument) {
   ProgramRun run;
   run.folder.write("PLAIN.TXT",
