@@ -1,14 +1,87 @@
-// Placeholder entry point until the terminal platform is written.
+// The program on a real machine: the text adapter shown on the terminal when standard output is
+// one, plain text lines otherwise.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <random>
 #include <string>
 
-#include "platform/headless/headless.hpp"
+#include "platform/plain_console.hpp"
+#include "platform/posix/console_fonts.hpp"
+#include "platform/posix/posix_files.hpp"
+#include "platform/posix/printers.hpp"
+#include "platform/posix/steady_stopwatch.hpp"
+#include "platform/seeded_random.hpp"
+#include "platform/teletype_console.hpp"
+#include "platform/terminal/terminal_display.hpp"
+#include "platform/terminal/terminal_keyboard.hpp"
+#include "platform/terminal/terminal_session.hpp"
 #include "startup/startup.hpp"
 
-int main(int argc, char** argv) {
-  std::string command_line;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+namespace {
+
+// Without a terminal the program never asks for a key; should it, Esc lets it end.
+class NoKeyboard final : public vz::Keyboard {
+ public:
+  std::optional<vz::Key> poll() override { return std::nullopt; }
+  vz::Key wait() override { return vz::ordinary_key(27); }
+};
+
+// Stands in when no printer service could be made: always timed out, like a printer switched off.
+class NoPrinter final : public vz::Printer {
+ public:
+  std::uint8_t status() override { return vz::printer_status::time_out; }
+  std::uint8_t send(std::uint8_t) override { return vz::printer_status::time_out; }
+  void end_job() override {}
+};
+
+std::uint64_t random_seed() {
+  if (const char* text = std::getenv("VIDEZIZA_SEED"); text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const unsigned long long seed = std::strtoull(text, &end, 10);
+    if (end != nullptr && *end == '\0') return seed;
   }
-  return argc > 0 ? 0 : 1;
+  std::random_device device;
+  return (static_cast<std::uint64_t>(device()) << 32) | device();
+}
+
+std::string command_line_text(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command_line = command_line_text(argc, argv);
+  vz::TextAdapter video(vz::load_builtin_fonts());
+  vz::PosixFiles files(".");
+  std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
+  NoPrinter no_printer;
+  vz::Printer& lpt = printer ? *printer : no_printer;
+  vz::SeededRandom random(random_seed());
+
+  if (::isatty(STDOUT_FILENO) == 1) {
+    if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
+      vz::term::TerminalDisplay display(video, *session, vz::term::traits_from_environment());
+      vz::term::TerminalKeyboard keyboard(display, *session);
+      vz::SteadyStopwatch stopwatch(&display);
+      vz::TeletypeConsole console(video);
+      vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+      const int code = vz::run_program(pc, command_line);
+      display.finish();
+      return code;
+    }
+  }
+  vz::PlainConsole console;
+  NoKeyboard keyboard;
+  vz::SteadyStopwatch stopwatch;
+  vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+  return vz::run_program(pc, command_line);
 }

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+
+#include "platform/stopwatch.hpp"
+
+namespace vz {
+
+// The steady clock (CLOCK_MONOTONIC) in whole microseconds.
+std::uint64_t steady_now_us();
+
+// What a sleep keeps on the screen while it waits.
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Presents the screen if it changed and a frame is due at now_us; returns the time at which a
+  // change held back by the frame rate can be presented, or 0 when nothing is held back.
+  virtual std::uint64_t present(std::uint64_t now_us) = 0;
+};
+
+// The PC timer as the steady clock; sleeps go to absolute deadlines and present the display
+// (if there is one) while they wait.
+class SteadyStopwatch final : public Stopwatch {
+ public:
+  explicit SteadyStopwatch(Presenter* presenter = nullptr) : presenter_(presenter) {}
+  std::uint64_t now_us() override { return steady_now_us(); }
+  void sleep_until_us(std::uint64_t deadline_us) override;
+
+ private:
+  Presenter* presenter_;
+};
+
+}  // namespace vz

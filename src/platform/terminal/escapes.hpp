@@ -1,0 +1,114 @@
+#pragma once
+// Every control sequence the terminal display sends, in one place. Rows and columns given to the
+// builders are 0-based; the sequences themselves count from 1. Parameters are ECMA-48 / DEC
+// (VT100, VT220, VT510) as xterm implements them.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vz::esc {
+
+// DECSET 2026, synchronized update: the terminal holds the screen until the end mark, so a frame
+// shows at once, never half-drawn. Terminals that do not know the mode ignore it.
+inline constexpr std::string_view kBeginSync = "\x1b[?2026h";
+inline constexpr std::string_view kEndSync = "\x1b[?2026l";
+
+// DECTCEM: text cursor hidden / shown.
+inline constexpr std::string_view kHideCursor = "\x1b[?25l";
+inline constexpr std::string_view kShowCursor = "\x1b[?25h";
+
+// DECSCUSR: 2 steady block, 4 steady underline, 0 the terminal's own default shape.
+inline constexpr std::string_view kCursorSteadyBlock = "\x1b[2 q";
+inline constexpr std::string_view kCursorSteadyUnderline = "\x1b[4 q";
+inline constexpr std::string_view kCursorDefaultShape = "\x1b[0 q";
+
+// SGR 0: default colours, no attributes.
+inline constexpr std::string_view kResetColours = "\x1b[0m";
+// DECSTBM without parameters: the scroll region is the whole screen again (cursor goes home).
+inline constexpr std::string_view kResetScrollRegion = "\x1b[r";
+// The whole screen erased in the current background (xterm's background colour erase), the
+// cursor left at the top left: EL on the top row, then ED 0 from the second row. ED 2, or ED 0
+// from the top left, would be shorter, but VTE and tmux (scroll-on-clear) then move the erased
+// screen into their scrollback.
+inline constexpr std::string_view kEraseScreen = "\x1b[H\x1b[K\x1b[2H\x1b[J\x1b[H";
+// EL 0: from the cursor to the end of the line erased in the current background.
+inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
+// DL 1 / IL 1 at the cursor row: the rows from there to the bottom margin move up / down by one
+// and a row in the current background appears. Unlike a scroll at the top margin, most terminals
+// never hand the deleted line to their scrollback (libvterm does when it is the screen's top row).
+inline constexpr std::string_view kDeleteLine = "\x1b[M";
+inline constexpr std::string_view kInsertLine = "\x1b[L";
+// IND / RI: at the bottom (top) margin of the scroll region, the region's rows move up (down) by
+// one and a row in the current background appears; the cursor stays on that new row. Only used
+// inside a region that does not start at the top of the screen.
+inline constexpr std::string_view kIndex = "\x1b" "D";
+inline constexpr std::string_view kReverseIndex = "\x1b" "M";
+// CR LF: the cursor to the start of the next row (the display never sends it on the bottom row).
+inline constexpr std::string_view kNextRow = "\r\n";
+
+// SGR parameter texts, joined with ";" inside one "CSI ... m".
+inline constexpr std::string_view kSgrBlink = "5";
+inline constexpr std::string_view kSgrNoBlink = "25";
+
+inline void append_number(std::string& out, unsigned n) {
+  char digits[12];
+  int len = 0;
+  do {
+    digits[len++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (len > 0) out += digits[--len];
+}
+
+// CUP: the cursor to (row, column); column 0 is left out ("CSI row H").
+inline void append_cursor_to(std::string& out, int row, int column) {
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(row + 1));
+  if (column > 0) {
+    out += ';';
+    append_number(out, static_cast<unsigned>(column + 1));
+  }
+  out += 'H';
+}
+
+// CUF: the cursor n columns to the right.
+inline void append_cursor_forward(std::string& out, int n) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, static_cast<unsigned>(n));
+  out += 'C';
+}
+
+// ECH: n cells from the cursor erased in the current background; the cursor stays.
+inline void append_erase_cells(std::string& out, int n) {
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(n));
+  out += 'X';
+}
+
+// DECSTBM: the scroll region is rows top to bottom (0-based, inclusive); the cursor goes home.
+inline void append_scroll_region(std::string& out, int top, int bottom) {
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(top + 1));
+  out += ';';
+  append_number(out, static_cast<unsigned>(bottom + 1));
+  out += 'r';
+}
+
+// SGR colour parameters: 38 foreground / 48 background, then ";2;r;g;b" (direct colour) or ";5;n"
+// (the xterm 256-colour set).
+inline void append_sgr_direct(std::string& out, bool background, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  out += background ? "48;2;" : "38;2;";
+  append_number(out, r);
+  out += ';';
+  append_number(out, g);
+  out += ';';
+  append_number(out, b);
+}
+inline void append_sgr_indexed(std::string& out, bool background, std::uint8_t index) {
+  out += background ? "48;5;" : "38;5;";
+  append_number(out, index);
+}
+inline constexpr std::string_view kSgrStart = "\x1b[";
+inline constexpr char kSgrEnd = 'm';
+
+}  // namespace vz::esc

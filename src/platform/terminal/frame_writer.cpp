@@ -1,0 +1,386 @@
+#include "platform/terminal/frame_writer.hpp"
+
+#include <algorithm>
+
+#include "platform/cp437.hpp"
+#include "platform/terminal/escapes.hpp"
+
+namespace vz::term {
+
+namespace {
+
+constexpr char32_t kBlank = U' ';
+constexpr char32_t kFullBlock = 0x2588;
+
+// Code page 437 glyphs whose right edge carries a single (─) or double (═) horizontal stroke.
+char32_t horizontal_continuation(std::uint8_t ch) {
+  switch (ch) {
+    case 0xC4:  // ─
+    case 0xDA: case 0xC0: case 0xC3: case 0xC2: case 0xC1: case 0xC5:  // ┌ └ ├ ┬ ┴ ┼
+    case 0xD6: case 0xD3: case 0xC7: case 0xD2: case 0xD0: case 0xD7:  // ╓ ╙ ╟ ╥ ╨ ╫
+      return 0x2500;
+    case 0xCD:  // ═
+    case 0xC9: case 0xC8: case 0xCC: case 0xCB: case 0xCA: case 0xCE:  // ╔ ╚ ╠ ╦ ╩ ╬
+    case 0xD5: case 0xD4: case 0xC6: case 0xD1: case 0xCF: case 0xD8:  // ╒ ╘ ╞ ╤ ╧ ╪
+      return 0x2550;
+    default:
+      return 0;
+  }
+}
+
+void append_glyph(std::string& out, char32_t g) {
+  // The glyph table holds no control characters; this keeps it so whatever a table says.
+  if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = kBlank;
+  cp437::append_utf8(out, g);
+}
+
+int utf8_length(char32_t g) { return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4; }
+
+TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
+  if (glyph == kBlank) return TermCell{kBlank, 0, bg, false};
+  return TermCell{glyph, fg, bg, blink};
+}
+
+}  // namespace
+
+std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
+  const char32_t g = cp437::glyph(ch);
+  switch (ch) {
+    case 0xDD: return {kFullBlock, kBlank};  // ▌ covers the left half of the wide cell
+    case 0xDE: return {kBlank, kFullBlock};  // ▐ the right half
+    case 0xB0: case 0xB1: case 0xB2:         // ░ ▒ ▓
+    case 0xDB: case 0xDC: case 0xDF:         // █ ▄ ▀
+      return {g, g};
+    default:
+      break;
+  }
+  const char32_t right = horizontal_continuation(ch);
+  return {g, right != 0 ? right : kBlank};
+}
+
+FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
+  for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = cp437::glyph(static_cast<std::uint8_t>(b));
+}
+
+void FrameWriter::compose(const TextAdapter& video) {
+  std::array<ColourCode, 16> colour{};
+  for (int c = 0; c < 16; ++c) colour[static_cast<std::size_t>(c)] = colour_code(video.colour_rgb(c), traits_.direct_colour);
+  const TermCell border{kBlank, 0, colour_code(video.palette(video.border_entry()), traits_.direct_colour), false};
+  const bool blinking = video.blinking();
+  const int scale = video.columns() == 40 ? 2 : 1;
+  const int screen_rows = std::min(video.rows(), rows_);
+  const int screen_columns = std::min(video.columns() * scale, columns_);
+  const std::vector<Cell> cells = video.save_cells();
+
+  wanted_.resize(static_cast<std::size_t>(rows_ * columns_));
+  auto out = wanted_.begin();
+  for (int r = 0; r < rows_; ++r) {
+    const int inside = r < screen_rows ? screen_columns : 0;
+    for (int c = 0; c < inside; ++c) {
+      const Cell cell = cells[static_cast<std::size_t>(r * video.columns() + c / scale)];
+      char32_t glyph = glyphs_[cell.ch];
+      if (scale == 2) {
+        const auto halves = wide_cell_glyphs(cell.ch);
+        glyph = (c % 2 == 0) ? halves.first : halves.second;
+      }
+      // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
+      const int background = blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+      const bool blink = blinking && (cell.attr & 0x80) != 0;
+      *out++ = make_cell(glyph, colour[cell.attr & 15], colour[static_cast<std::size_t>(background)], blink);
+    }
+    out = std::fill_n(out, columns_ - inside, border);
+  }
+}
+
+std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollRecord> scrolls, int rows, int columns) {
+  rows = std::max(rows, 1);
+  columns = std::max(columns, 1);
+  const bool full = !valid_ || rows != rows_ || columns != columns_;
+  rows_ = rows;
+  columns_ = columns;
+  compose(video);
+
+  std::string out;
+  out += esc::kBeginSync;
+  const std::size_t empty_size = out.size();
+  if (full) {
+    start_full_redraw(out);
+  } else if (static_cast<int>(scrolls.size()) <= rows_ / 2) {
+    // Beyond half a screen of scrolls, drawing the changes is cheaper than moving rows.
+    const int screen_columns = video.columns() * (video.columns() == 40 ? 2 : 1);
+    for (const ScrollRecord& s : scrolls)
+      if (s.left == 0 && s.right == video.columns() - 1) apply_scroll(out, s, screen_columns);
+  }
+  draw_changes(out);
+  end_scroll_region(out);
+  place_cursor(out, video);
+  if (out.size() == empty_size) return {};
+  out += esc::kEndSync;
+  return out;
+}
+
+void FrameWriter::start_full_redraw(std::string& out) {
+  // The screen is erased in the background most cells want, so only the others need drawing.
+  std::vector<std::pair<ColourCode, int>> counts;
+  for (const TermCell& c : wanted_) {
+    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c.bg; });
+    if (it == counts.end())
+      counts.emplace_back(c.bg, 1);
+    else
+      ++it->second;
+  }
+  const ColourCode bg =
+      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+
+  out += esc::kHideCursor;
+  cursor_shown_ = false;
+  out += esc::kResetScrollRegion;
+  out += esc::kResetColours;
+  pen_ = Pen{};
+  use_background(out, bg);
+  out += esc::kEraseScreen;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  cursor_known_ = true;
+  shown_.assign(wanted_.size(), TermCell{kBlank, 0, bg, false});
+  valid_ = true;
+}
+
+void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, int screen_columns) {
+  const int top = s.top;
+  const int bottom = std::min(s.bottom, rows_ - 1);
+  if (top < 0 || top >= bottom) return;
+  // The row that appears is filled in the background its wanted content ends with, so the row's
+  // trailing blanks need no drawing (the terminal erases in the current background).
+  const int fill_row = s.up ? bottom : top;
+  const ColourCode fill = wanted_at(fill_row, std::min(screen_columns, columns_) - 1).bg;
+  const TermCell* first = nullptr;
+  for (int c = 0; c < columns_ && first == nullptr; ++c)
+    if (wanted_at(fill_row, c).glyph != kBlank) first = &wanted_at(fill_row, c);
+  if (first != nullptr && first->bg == fill)
+    use_colours(out, *first);
+  else
+    use_background(out, fill);
+
+  if (bottom == rows_ - 1 || (top == 0 && s.up)) {
+    // A line deleted or inserted at the top of the rows: down to the bottom of the screen this
+    // needs no scroll region, and at the top of the screen an index would hand the top row to
+    // the scrollback where a deleted line does not.
+    if (bottom == rows_ - 1) {
+      end_scroll_region(out);
+    } else if (region_top_ != top || region_bottom_ != bottom) {
+      esc::append_scroll_region(out, top, bottom);
+      region_top_ = top;
+      region_bottom_ = bottom;
+    }
+    esc::append_cursor_to(out, top, 0);
+    out += s.up ? esc::kDeleteLine : esc::kInsertLine;
+    cursor_row_ = top;
+  } else {
+    // Rows above the bottom: a scroll region of exactly those rows, an index at its edge, and
+    // the cursor is left on the new row.
+    if (region_top_ != top || region_bottom_ != bottom) {
+      esc::append_scroll_region(out, top, bottom);
+      region_top_ = top;
+      region_bottom_ = bottom;
+    }
+    esc::append_cursor_to(out, fill_row, 0);
+    out += s.up ? esc::kIndex : esc::kReverseIndex;
+    cursor_row_ = fill_row;
+  }
+  cursor_column_ = 0;
+  cursor_known_ = true;
+
+  auto row_begin = [this](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * columns_); };
+  if (s.up)
+    std::copy(row_begin(top + 1), row_begin(bottom + 1), row_begin(top));
+  else
+    std::copy_backward(row_begin(top), row_begin(bottom), row_begin(bottom + 1));
+  std::fill(row_begin(fill_row), row_begin(fill_row + 1), TermCell{kBlank, 0, pen_.bg, false});
+}
+
+void FrameWriter::end_scroll_region(std::string& out) {
+  if (region_top_ < 0) return;
+  out += esc::kResetScrollRegion;
+  region_top_ = -1;
+  region_bottom_ = -1;
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+}
+
+bool FrameWriter::pen_fits(const TermCell& cell) const {
+  if (!pen_.bg_known || pen_.bg != cell.bg) return false;
+  if (cell.glyph == kBlank) return true;
+  return pen_.fg_known && pen_.fg == cell.fg && pen_.blink == cell.blink;
+}
+
+void FrameWriter::use_background(std::string& out, ColourCode bg) {
+  if (pen_.bg_known && pen_.bg == bg) return;
+  out += esc::kSgrStart;
+  append_sgr_colour(out, true, bg);
+  out += esc::kSgrEnd;
+  pen_.bg = bg;
+  pen_.bg_known = true;
+}
+
+void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
+  if (pen_fits(cell)) return;
+  std::string params;
+  const bool blank = cell.glyph == kBlank;
+  if (!blank && pen_.blink != cell.blink) {
+    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    pen_.blink = cell.blink;
+  }
+  if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
+    if (!params.empty()) params += ';';
+    append_sgr_colour(params, false, cell.fg);
+    pen_.fg = cell.fg;
+    pen_.fg_known = true;
+  }
+  if (!pen_.bg_known || pen_.bg != cell.bg) {
+    if (!params.empty()) params += ';';
+    append_sgr_colour(params, true, cell.bg);
+    pen_.bg = cell.bg;
+    pen_.bg_known = true;
+  }
+  out += esc::kSgrStart;
+  out += params;
+  out += esc::kSgrEnd;
+}
+
+void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
+  append_glyph(out, cell.glyph);
+  shown_at(cursor_row_, cursor_column_) = cell;
+  ++cursor_column_;
+}
+
+void FrameWriter::move_to(std::string& out, int row, int column) {
+  if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
+  if (cursor_known_ && cursor_row_ == row && cursor_column_ < column) {
+    // A short gap of unchanged cells that the pen can draw costs less written again than moved over.
+    const int gap = column - cursor_column_;
+    int bytes = 0;
+    bool fits = gap <= 4;
+    for (int c = cursor_column_; fits && c < column; ++c) {
+      fits = pen_fits(wanted_at(row, c));
+      bytes += utf8_length(wanted_at(row, c).glyph);
+    }
+    if (fits && bytes <= (gap == 1 ? 3 : 4)) {
+      for (int c = cursor_column_; c < column; ++c) put_glyph(out, wanted_at(row, c));
+      return;
+    }
+    esc::append_cursor_forward(out, gap);
+    cursor_column_ = column;
+    return;
+  }
+  if (cursor_known_ && column == 0 && row == cursor_row_ + 1 && region_top_ < 0) {
+    // The cursor is not on the bottom row and no scroll region is set, so the line feed cannot
+    // scroll.
+    out += esc::kNextRow;
+  } else {
+    esc::append_cursor_to(out, row, column);
+  }
+  cursor_row_ = row;
+  cursor_column_ = column;
+  cursor_known_ = true;
+}
+
+void FrameWriter::draw_changes(std::string& out) {
+  for (int r = 0; r < rows_; ++r) {
+    int c = 0;
+    while (c < columns_) {
+      const TermCell& want = wanted_at(r, c);
+      if (shown_at(r, c) == want) {
+        ++c;
+        continue;
+      }
+      if (want.glyph == kBlank) {
+        // A run of blanks in one background is erased rather than written.
+        int end = c;
+        int changed = 0;
+        while (end < columns_ && wanted_at(r, end) == want) {
+          if (!(shown_at(r, end) == want)) ++changed;
+          ++end;
+        }
+        const bool to_line_end = end == columns_;
+        if ((to_line_end && changed > 3) || changed > 6) {
+          move_to(out, r, c);
+          use_background(out, want.bg);
+          if (to_line_end)
+            out += esc::kEraseToLineEnd;
+          else
+            esc::append_erase_cells(out, end - c);
+          std::fill(shown_.begin() + r * columns_ + c, shown_.begin() + r * columns_ + end, want);
+          c = end;
+          continue;
+        }
+      }
+      move_to(out, r, c);
+      use_colours(out, want);
+      put_glyph(out, want);
+      ++c;
+    }
+  }
+}
+
+void FrameWriter::place_cursor(std::string& out, const TextAdapter& video) {
+  const int scale = video.columns() == 40 ? 2 : 1;
+  const int row = video.cursor_row();
+  const int column = video.cursor_column() * scale;
+  const bool visible = video.cursor_visible() && row >= 0 && row < std::min(rows_, video.rows()) && column >= 0 &&
+                       column < std::min(columns_, video.columns() * scale);
+  if (!visible) {
+    if (cursor_shown_) out += esc::kHideCursor;
+    cursor_shown_ = false;
+    return;
+  }
+  if (!(cursor_known_ && cursor_row_ == row && cursor_column_ == column)) {
+    esc::append_cursor_to(out, row, column);
+    cursor_row_ = row;
+    cursor_column_ = column;
+    cursor_known_ = true;
+  }
+  const std::uint16_t shape = video.cursor_shape();
+  if (traits_.cursor_shapes && !(shape_known_ && shape_sent_ == shape)) {
+    // The PC's standard cursor (lines 6 to 7 of the cell) is an underline; a taller one a block.
+    out += shape == TextAdapter::kCursorStandard ? esc::kCursorSteadyUnderline : esc::kCursorSteadyBlock;
+    shape_sent_ = shape;
+    shape_known_ = true;
+  }
+  if (!cursor_shown_) out += esc::kShowCursor;
+  cursor_shown_ = true;
+}
+
+std::string FrameWriter::farewell(const TextAdapter& video, int rows, int columns) const {
+  rows = std::max(rows, 1);
+  columns = std::max(columns, 1);
+  std::string out;
+  out += esc::kBeginSync;
+  out += esc::kResetScrollRegion;
+  out += esc::kResetColours;
+  out += esc::kEraseScreen;
+
+  const int text_rows = std::min(video.rows(), rows);
+  const int text_columns = std::min(video.columns(), columns);
+  std::vector<std::string> lines;
+  int last = -1;
+  for (int r = 0; r < text_rows; ++r) {
+    int end = text_columns;
+    while (end > 0 && cp437::glyph(video.cell_at(r, end - 1).ch) == kBlank) --end;
+    std::string line;
+    for (int c = 0; c < end; ++c) append_glyph(line, cp437::glyph(video.cell_at(r, c).ch));
+    if (end > 0) last = r;
+    lines.push_back(std::move(line));
+  }
+  for (int r = 0; r <= last; ++r) {
+    if (r > 0) out += esc::kNextRow;
+    out += lines[static_cast<std::size_t>(r)];
+  }
+  esc::append_cursor_to(out, std::clamp(video.cursor_row(), 0, rows - 1), 0);
+  if (traits_.cursor_shapes && shape_known_) out += esc::kCursorDefaultShape;
+  out += esc::kShowCursor;
+  out += esc::kEndSync;
+  return out;
+}
+
+}  // namespace vz::term

@@ -1,0 +1,49 @@
+#include "platform/terminal/terminal_keyboard.hpp"
+
+#include <algorithm>
+
+#include "platform/posix/steady_stopwatch.hpp"
+
+namespace vz::term {
+
+namespace {
+constexpr std::uint64_t kSequenceTimeoutUs = KeyDecoder::kSequenceTimeoutMs * 1000ull;
+constexpr std::uint8_t kEsc = 27;
+}  // namespace
+
+void TerminalKeyboard::take_input(std::uint64_t now_us) {
+  const std::string bytes = session_.read_input();
+  if (bytes.empty()) return;
+  decoder_.feed(bytes);
+  last_byte_us_ = now_us;
+}
+
+std::optional<Key> TerminalKeyboard::poll() {
+  const std::uint64_t now = steady_now_us();
+  display_.present(now);
+  take_input(now);
+  if (decoder_.pending() && now >= last_byte_us_ + kSequenceTimeoutUs) decoder_.time_out();
+  return decoder_.next();
+}
+
+Key TerminalKeyboard::wait() {
+  for (;;) {
+    if (auto key = decoder_.next()) return *key;
+    display_.present_now();
+    // A terminal that has hung up sends no more keys; Esc lets the program end.
+    if (session_.input_closed()) return ordinary_key(kEsc);
+    int timeout_ms = -1;
+    if (decoder_.pending()) {
+      const std::uint64_t now = steady_now_us();
+      const std::uint64_t due = last_byte_us_ + kSequenceTimeoutUs;
+      timeout_ms = due > now ? static_cast<int>((due - now + 999) / 1000) : 0;
+    }
+    switch (session_.wait(timeout_ms)) {
+      case Wakeup::input: take_input(steady_now_us()); break;
+      case Wakeup::time_out: decoder_.time_out(); break;
+      case Wakeup::signal: break;
+    }
+  }
+}
+
+}  // namespace vz::term

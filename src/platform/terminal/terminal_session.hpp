@@ -1,0 +1,55 @@
+#pragma once
+// The terminal as a device: raw mode on the controlling terminal, its size, one write per frame,
+// and the signals that concern a full-screen program. Every mode set here is undone on every way
+// out, through a path that is safe inside a signal handler.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vz::term {
+
+struct TerminalSize {
+  int rows = 25;
+  int columns = 80;
+};
+
+// What woke a wait on the terminal.
+enum class Wakeup { input, signal, time_out };
+
+class TerminalSession {
+ public:
+  // Takes the controlling terminal into raw mode, with output to output_fd. Only one session can
+  // be open in a process.
+  static std::optional<TerminalSession> open(int output_fd);
+
+  TerminalSession(TerminalSession&& other) noexcept;
+  TerminalSession& operator=(TerminalSession&&) = delete;
+  TerminalSession(const TerminalSession&) = delete;
+  ~TerminalSession();
+
+  // Writes all bytes with as few system calls as the terminal allows (one, normally).
+  void write(std::string_view bytes);
+  // Writes the closing bytes, then gives the terminal back its own settings and signal handling.
+  void close(std::string_view closing_bytes);
+
+  TerminalSize size() const;
+  // Sets the bytes written if the program is killed or suspended (after each write they may be
+  // cut short by): they must reset every mode the display uses.
+  void set_emergency_bytes(std::string_view bytes);
+
+  // True once after a resize or a return from suspension: the screen must be drawn anew.
+  bool take_redraw();
+
+  // Reads the waiting input bytes without blocking.
+  std::string read_input();
+  // Waits until input arrives, a signal needs attention, or timeout_ms passes (negative: no limit).
+  Wakeup wait(int timeout_ms);
+  // True once the terminal has hung up: no key can come any more.
+  bool input_closed() const;
+
+ private:
+  TerminalSession() = default;
+  bool open_ = false;
+};
+
+}  // namespace vz::term

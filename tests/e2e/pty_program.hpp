@@ -1,0 +1,72 @@
+#pragma once
+// The real program in a pseudo-terminal: keys in, output fed into a terminal emulator.
+#include <sys/types.h>
+#include <termios.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vterm_screen.hpp"
+
+namespace vz::testing {
+
+// A folder under /tmp that holds the test's documents and is removed afterwards.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  const std::string& path() const { return path_; }
+  void write(const std::string& name, std::string_view bytes) const;
+
+ private:
+  std::string path_;
+};
+
+class PtyProgram {
+ public:
+  // Starts the program with the arguments in folder, in a terminal of rows x columns with
+  // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor unless overridden).
+  PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
+             const std::map<std::string, std::string>& env = {});
+  ~PtyProgram();
+  PtyProgram(const PtyProgram&) = delete;
+  PtyProgram& operator=(const PtyProgram&) = delete;
+
+  void send(std::string_view bytes);
+  // Reads output until none comes for quiet_ms; returns what came.
+  std::string settle(int quiet_ms = 150);
+  // Reads output until the condition on the screen holds (true) or timeout_ms passed (false).
+  bool wait_for(const std::function<bool(const VtScreen&)>& condition, int timeout_ms = 5000);
+  // Waits for the program to end; its exit code, 128 + the signal that ended it, or -1 on time-out.
+  int wait_exit(int timeout_ms = 5000);
+  void resize(int rows, int columns);
+  void signal(int sig);
+
+  const VtScreen& screen() const { return screen_; }
+  const std::string& output() const { return output_; }
+  // The terminal settings when the program started and now.
+  const termios& initial_termios() const { return initial_; }
+  termios current_termios() const;
+
+ private:
+  bool read_some(int timeout_ms);
+
+  VtScreen screen_;
+  std::string output_;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int exit_code_ = -1;
+  termios initial_{};
+};
+
+// The terminal settings that matter to a shell, compared field by field.
+bool same_settings(const termios& a, const termios& b);
+
+}  // namespace vz::testing
