@@ -4,18 +4,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# shellcheck source=install-packages.sh
+source "$root/scripts/install-packages.sh"
 packages=(cmake ninja-build g++ zlib1g-dev console-data console-setup-linux)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "Installing: ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
-fi
+install_packages "${packages[@]}"
 
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
 exec "$root/build-release/videziza" "$@"

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/scoped_env.hpp"
 #include "output/print.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/posix/printers.hpp"
@@ -31,6 +32,8 @@
 
 namespace vz {
 namespace {
+
+using testing::ScopedEnv;
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -201,31 +204,6 @@ class PrivateCups : public ::testing::Test {
   }
 
   std::string error_log() { return read_file(base_ / "log/error_log"); }
-
-  class ScopedEnv {
-   public:
-    ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-      if (const char* old = std::getenv(name)) old_ = old;
-      if (value) {
-        ::setenv(name, value->c_str(), 1);
-      } else {
-        ::unsetenv(name);
-      }
-    }
-    ~ScopedEnv() {
-      if (old_) {
-        ::setenv(name_, old_->c_str(), 1);
-      } else {
-        ::unsetenv(name_);
-      }
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-   private:
-    const char* name_;
-    std::optional<std::string> old_;
-  };
 
   fs::path base_;
   std::string socket_;

@@ -1,3 +1,4 @@
+#include "support/scoped_env.hpp"
 #include "platform/posix/printers.hpp"
 
 #include <fcntl.h>
@@ -16,6 +17,8 @@
 namespace vz {
 namespace {
 
+using testing::ScopedEnv;
+
 using testing::TempFolder;
 
 constexpr std::uint8_t kReady = printer_status::selected | printer_status::not_busy;
@@ -24,31 +27,6 @@ void send_all(Printer& printer, std::string_view bytes) {
   for (char c : bytes) EXPECT_EQ(printer.send(static_cast<std::uint8_t>(c)), kReady);
 }
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PortStatus, BiosLayoutOfTheStatusRegister) {
   const struct {
