@@ -80,32 +80,37 @@ TEST(FrameWriterInATerminal, EveryByteShowsItsGlyphInEveryColourPair) {
   }
 }
 
-TEST(FrameWriterInATerminal, ScrollsOfAWindowBelowTheTopMoveRowsWithoutScrollback) {
-  TextAdapter video;
-  video.set_cursor_shape(TextAdapter::kCursorHidden);
-  auto write_row = [&video](int row, const std::string& text, std::uint8_t attr) {
-    for (int c = 0; c < 80; ++c)
-      video.put(row * 80 + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ', attr);
+// Windows below a title bar, above a help bar, or the whole screen: line steps either way move
+// the rows in the terminal and never hand one to its scrollback.
+TEST(FrameWriterInATerminal, LineStepsMoveTheWindowRowsWithoutScrollback) {
+  struct Window {
+    int top;
+    int bottom;
   };
-  write_row(0, " Title", 0x70);
-  write_row(24, " Help", 0x70);
-  for (int r = 1; r < 24; ++r) write_row(r, "line " + std::to_string(r), 0x17);
-  VtScreen screen(25, 80);
-  FrameWriter writer(TerminalTraits{true, true});
-  screen.feed(writer.frame(video, video.take_scrolls(), 25, 80));
-  int line = 23;
-  for (int step = 0; step < 30; ++step) {
-    const bool up = step % 3 != 2;
-    video.scroll(1, 0, 23, 79, up, 0);
-    line += up ? 1 : -1;
-    write_row(up ? 23 : 1, "line " + std::to_string(up ? line : line - 22) + " of the document", 0x17);
-    const std::string out = writer.frame(video, video.take_scrolls(), 25, 80);
-    screen.feed(out);
-    ASSERT_EQ(difference(video, screen, true), "") << "step " << step;
-    EXPECT_LT(out.size(), 100u) << "a one-row scroll draws one row";
+  for (const Window w : {Window{1, 23}, Window{0, 24}, Window{0, 23}, Window{1, 24}}) {
+    TextAdapter video;
+    video.set_cursor_shape(TextAdapter::kCursorHidden);
+    auto write_row = [&video](int row, const std::string& text, std::uint8_t attr) {
+      for (int c = 0; c < 80; ++c)
+        video.put(row * 80 + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ', attr);
+    };
+    for (int r = 0; r < 25; ++r) write_row(r, r < w.top || r > w.bottom ? " Bar" : "line " + std::to_string(r), 0x70);
+    VtScreen screen(25, 80);
+    FrameWriter writer(TerminalTraits{true, true});
+    screen.feed(writer.frame(video, video.take_scrolls(), 25, 80));
+    for (int step = 0; step < 30; ++step) {
+      const bool up = step % 3 != 2;
+      video.scroll(w.top, 0, w.bottom, 79, up, 0);
+      write_row(up ? w.bottom : w.top, "line " + std::to_string(100 + step) + " of the document", 0x17);
+      const std::string out = writer.frame(video, video.take_scrolls(), 25, 80);
+      screen.feed(out);
+      ASSERT_EQ(difference(video, screen, true), "") << "window " << w.top << "-" << w.bottom << " step " << step;
+      // The moved rows are not drawn: at most the new row and, at the top of the screen, row 1.
+      EXPECT_LT(out.size(), w.top == 0 && up ? 200u : 120u) << out;
+    }
+    EXPECT_EQ(screen.scrollback_lines(), 0) << "window " << w.top << "-" << w.bottom;
+    EXPECT_EQ(screen.unrecognised(), 0);
   }
-  EXPECT_EQ(screen.scrollback_lines(), 0);
-  EXPECT_EQ(screen.unrecognised(), 0);
 }
 
 // Random work on the adapter, presented now and then, in terminals of changing size: the terminal

@@ -97,6 +97,7 @@ TEST_F(ProgramInTerminal, LineAndPageStepsMoveTheWindow) {
   ASSERT_TRUE(p.wait_for(row_is(24, "Zeile 60")));
   p.send("\x1b[H");
   ASSERT_TRUE(p.wait_for(row_is(0, "Zeile 1")));
+  EXPECT_EQ(p.screen().scrollback_lines(), 0);
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
 }
@@ -188,24 +189,45 @@ TEST_F(ProgramInTerminal, ResizeRedrawsWithTheBorderAroundTheScreen) {
   expect_colours(p.screen(), 2, 0, kYellow, kBlue);
   EXPECT_EQ(p.screen().cell(2, 79).bg, kBlue);
 
+  // A terminal that lost its content while it shrank gets the part that fits drawn again.
+  p.scribble("\x1b[2J");
   p.resize(20, 60);
-  ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.cell(19, 59).bg == kBlue; }));
-  EXPECT_EQ(p.screen().row_text(2), "Zeile zwei");
+  ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+  EXPECT_EQ(p.screen().cell(19, 59).bg, kBlue);
   EXPECT_NE(p.screen().row_text(0).find("Handbuch"), std::string::npos);
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
-TEST_F(ProgramInTerminal, SigtermGivesTheTerminalBack) {
+// Killed, hung up, interrupted or aborted: the terminal gets its settings, cursor and colours back
+// and the signal still ends the program.
+TEST_F(ProgramInTerminal, EndingSignalsGiveTheTerminalBack) {
+  folder.write("DOC.TXT", kFormatted);
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
+    ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+    ASSERT_FALSE(same_settings(p.initial_termios(), p.current_termios())) << "raw mode was never set";
+    p.signal(sig);
+    EXPECT_EQ(p.wait_exit(), 128 + sig) << "signal " << sig;
+    EXPECT_TRUE(same_settings(p.initial_termios(), p.current_termios())) << "signal " << sig;
+    EXPECT_TRUE(p.screen().cursor_visible()) << "signal " << sig;
+    EXPECT_TRUE(p.screen().cell(0, 0).bg.is_default) << "signal " << sig;
+  }
+}
+
+TEST_F(ProgramInTerminal, ContinuingAfterAStopRedrawsTheScreen) {
   folder.write("DOC.TXT", kFormatted);
   PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
   ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
-  ASSERT_FALSE(same_settings(p.initial_termios(), p.current_termios())) << "raw mode was never set";
-  p.signal(SIGTERM);
-  EXPECT_EQ(p.wait_exit(), 128 + SIGTERM);
-  EXPECT_TRUE(same_settings(p.initial_termios(), p.current_termios()));
-  EXPECT_TRUE(p.screen().cursor_visible());
-  EXPECT_TRUE(p.screen().cell(0, 0).bg.is_default);
+  p.signal(SIGSTOP);
+  p.settle(50);
+  p.scribble("\x1b[2J\x1b[Hsomething else");
+  p.signal(SIGCONT);
+  ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei"))) << p.screen().row_text(0);
+  EXPECT_NE(p.screen().row_text(0).find("Handbuch"), std::string::npos);
+  EXPECT_FALSE(same_settings(p.initial_termios(), p.current_termios())) << "raw mode again";
+  p.send("\x1b");
+  EXPECT_EQ(p.wait_exit(), 0);
 }
 
 // Control bytes in a document are shown as their glyphs: the terminal never sees them.

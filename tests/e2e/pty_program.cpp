@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, const std::string& 
   if (pid_ == 0) {
     ::setsid();
     ::ioctl(slave_, TIOCSCTTY, 0);
+    const rlimit no_core{0, 0};  // the tests end the program with SIGQUIT and SIGABRT too
+    ::setrlimit(RLIMIT_CORE, &no_core);
     ::dup2(slave_, 0);
     ::dup2(slave_, 1);
     ::dup2(slave_, 2);

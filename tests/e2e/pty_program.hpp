@@ -45,6 +45,8 @@ class PtyProgram {
   // Waits for the program to end; its exit code, 128 + the signal that ended it, or -1 on time-out.
   int wait_exit(int timeout_ms = 5000);
   void resize(int rows, int columns);
+  // Writes to the emulator as if something else had drawn on the terminal.
+  void scribble(std::string_view bytes) { screen_.feed(bytes); }
   void signal(int sig);
 
   const VtScreen& screen() const { return screen_; }

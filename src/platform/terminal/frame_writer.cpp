@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_writer.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/cp437.hpp"
 #include "platform/terminal/escapes.hpp"
@@ -62,34 +63,58 @@ FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
   for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = cp437::glyph(static_cast<std::uint8_t>(b));
 }
 
-void FrameWriter::compose(const TextAdapter& video) {
-  std::array<ColourCode, 16> colour{};
-  for (int c = 0; c < 16; ++c) colour[static_cast<std::size_t>(c)] = colour_code(video.colour_rgb(c), traits_.direct_colour);
-  const TermCell border{kBlank, 0, colour_code(video.palette(video.border_entry()), traits_.direct_colour), false};
-  const bool blinking = video.blinking();
-  const int scale = video.columns() == 40 ? 2 : 1;
-  const int screen_rows = std::min(video.rows(), rows_);
-  const int screen_columns = std::min(video.columns() * scale, columns_);
-  const std::vector<Cell> cells = video.save_cells();
-
-  wanted_.resize(static_cast<std::size_t>(rows_ * columns_));
-  auto out = wanted_.begin();
-  for (int r = 0; r < rows_; ++r) {
-    const int inside = r < screen_rows ? screen_columns : 0;
-    for (int c = 0; c < inside; ++c) {
-      const Cell cell = cells[static_cast<std::size_t>(r * video.columns() + c / scale)];
-      char32_t glyph = glyphs_[cell.ch];
-      if (scale == 2) {
-        const auto halves = wide_cell_glyphs(cell.ch);
-        glyph = (c % 2 == 0) ? halves.first : halves.second;
-      }
-      // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
-      const int background = blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
-      const bool blink = blinking && (cell.attr & 0x80) != 0;
-      *out++ = make_cell(glyph, colour[cell.attr & 15], colour[static_cast<std::size_t>(background)], blink);
-    }
-    out = std::fill_n(out, columns_ - inside, border);
+ColourCode FrameWriter::code_of(int slot, Rgb value) {
+  const auto i = static_cast<std::size_t>(slot);
+  if (!code_known_[i] || !(code_rgb_[i] == value)) {
+    code_[i] = colour_code(value, traits_.direct_colour);
+    code_rgb_[i] = value;
+    code_known_[i] = true;
   }
+  return code_[i];
+}
+
+FrameWriter::ColourState FrameWriter::colour_state(const TextAdapter& video) {
+  ColourState state;
+  for (int c = 0; c < 16; ++c) state.colour[static_cast<std::size_t>(c)] = code_of(c, video.colour_rgb(c));
+  state.border = code_of(16, video.palette(video.border_entry()));
+  state.blinking = video.blinking();
+  state.columns = video.columns();
+  state.rows = video.rows();
+  return state;
+}
+
+void FrameWriter::compose_row(int r) {
+  const int scale = state_.columns == 40 ? 2 : 1;
+  const int inside = r < std::min(state_.rows, rows_) ? std::min(state_.columns * scale, columns_) : 0;
+  auto out = wanted_.begin() + static_cast<std::ptrdiff_t>(r * columns_);
+  const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(r) * state_.columns;
+  for (int c = 0; c < inside; ++c) {
+    const Cell cell = row[c / scale];
+    char32_t glyph = glyphs_[cell.ch];
+    if (scale == 2) {
+      const auto halves = wide_cell_glyphs(cell.ch);
+      glyph = (c % 2 == 0) ? halves.first : halves.second;
+    }
+    // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
+    const int background = state_.blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+    const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+    *out++ = make_cell(glyph, state_.colour[cell.attr & 15], state_.colour[static_cast<std::size_t>(background)], blink);
+  }
+  std::fill_n(out, columns_ - inside, TermCell{kBlank, 0, state_.border, false});
+  row_composed_[static_cast<std::size_t>(r)] = 1;
+}
+
+const TermCell& FrameWriter::wanted_at(int row, int column) {
+  if (!row_composed_[static_cast<std::size_t>(row)]) compose_row(row);
+  return wanted_[static_cast<std::size_t>(row * columns_ + column)];
+}
+
+// A row whose adapter cells are those it was last drawn from shows the right thing already.
+bool FrameWriter::row_unchanged(int r) const {
+  if (r >= state_.rows) return true;
+  const auto begin = static_cast<std::ptrdiff_t>(r) * state_.columns;
+  static_assert(sizeof(Cell) == 2, "cells compare as bytes");
+  return std::memcmp(cells_.data() + begin, last_cells_.data() + begin, static_cast<std::size_t>(state_.columns) * sizeof(Cell)) == 0;
 }
 
 std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollRecord> scrolls, int rows, int columns) {
@@ -98,22 +123,32 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   const bool full = !valid_ || rows != rows_ || columns != columns_;
   rows_ = rows;
   columns_ = columns;
-  compose(video);
+  state_ = colour_state(video);
+  // A change of colours, border, blinking or geometry touches every row.
+  const bool every_row = full || !(state_ == last_state_) || last_cells_.size() != static_cast<std::size_t>(video.cell_count());
+  cells_ = video.save_cells();
+  wanted_.resize(static_cast<std::size_t>(rows_ * columns_));
+  row_composed_.assign(static_cast<std::size_t>(rows_), 0);
+  row_dirty_.assign(static_cast<std::size_t>(rows_), every_row ? 1 : 0);
 
   std::string out;
+  out.reserve(full ? 4096 : 256);
   out += esc::kBeginSync;
   const std::size_t empty_size = out.size();
   if (full) {
     start_full_redraw(out);
   } else if (static_cast<int>(scrolls.size()) <= rows_ / 2) {
     // Beyond half a screen of scrolls, drawing the changes is cheaper than moving rows.
-    const int screen_columns = video.columns() * (video.columns() == 40 ? 2 : 1);
     for (const ScrollRecord& s : scrolls)
-      if (s.left == 0 && s.right == video.columns() - 1) apply_scroll(out, s, screen_columns);
+      if (s.left == 0 && s.right == video.columns() - 1) apply_scroll(out, s, every_row);
   }
+  for (int r = 0; r < rows_; ++r)
+    if (!row_dirty_[static_cast<std::size_t>(r)] && !row_unchanged(r)) row_dirty_[static_cast<std::size_t>(r)] = 1;
   draw_changes(out);
   end_scroll_region(out);
   place_cursor(out, video);
+  last_cells_.swap(cells_);
+  last_state_ = state_;
   if (out.size() == empty_size) return {};
   out += esc::kEndSync;
   return out;
@@ -122,6 +157,7 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
 void FrameWriter::start_full_redraw(std::string& out) {
   // The screen is erased in the background most cells want, so only the others need drawing.
   std::vector<std::pair<ColourCode, int>> counts;
+  for (int r = 0; r < rows_; ++r) wanted_at(r, 0);
   for (const TermCell& c : wanted_) {
     auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c.bg; });
     if (it == counts.end())
@@ -143,16 +179,36 @@ void FrameWriter::start_full_redraw(std::string& out) {
   cursor_column_ = 0;
   cursor_known_ = true;
   shown_.assign(wanted_.size(), TermCell{kBlank, 0, bg, false});
+  shown_row_.resize(static_cast<std::size_t>(rows_));
+  for (int r = 0; r < rows_; ++r) shown_row_[static_cast<std::size_t>(r)] = r;
   valid_ = true;
 }
 
-void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, int screen_columns) {
-  const int top = s.top;
+void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool every_row) {
   const int bottom = std::min(s.bottom, rows_ - 1);
-  if (top < 0 || top >= bottom) return;
+  if (s.top < 0 || s.top >= bottom) return;
+  // Rows moving up into the screen's top row would hand that row to the scrollback of some
+  // terminals (libvterm, xterm with a scroll bar), whatever the sequence: so the terminal moves
+  // the rows below it, and the top row is drawn anew.
+  const int top = (s.up && s.top == 0) ? 1 : s.top;
+  if (top != s.top) row_dirty_[0] = 1;
+  // The rows the terminal shows were drawn from the adapter rows one further on: the record of
+  // those cells moves the same way, so rows that moved need no drawing.
+  if (!every_row) {
+    const int last = std::min(s.bottom, state_.rows - 1);
+    auto cells_row = [this](int r) { return last_cells_.begin() + static_cast<std::ptrdiff_t>(r) * state_.columns; };
+    if (s.up)
+      std::copy(cells_row(s.top + 1), cells_row(last + 1), cells_row(s.top));
+    else
+      std::copy_backward(cells_row(s.top), cells_row(last), cells_row(last + 1));
+  }
+  const int fill_row = s.up ? bottom : top;
+  row_dirty_[static_cast<std::size_t>(fill_row)] = 1;
+  if (top >= bottom) return;
+
   // The row that appears is filled in the background its wanted content ends with, so the row's
   // trailing blanks need no drawing (the terminal erases in the current background).
-  const int fill_row = s.up ? bottom : top;
+  const int screen_columns = state_.columns * (state_.columns == 40 ? 2 : 1);
   const ColourCode fill = wanted_at(fill_row, std::min(screen_columns, columns_) - 1).bg;
   const TermCell* first = nullptr;
   for (int c = 0; c < columns_ && first == nullptr; ++c)
@@ -162,23 +218,15 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, int scre
   else
     use_background(out, fill);
 
-  if (bottom == rows_ - 1 || (top == 0 && s.up)) {
-    // A line deleted or inserted at the top of the rows: down to the bottom of the screen this
-    // needs no scroll region, and at the top of the screen an index would hand the top row to
-    // the scrollback where a deleted line does not.
-    if (bottom == rows_ - 1) {
-      end_scroll_region(out);
-    } else if (region_top_ != top || region_bottom_ != bottom) {
-      esc::append_scroll_region(out, top, bottom);
-      region_top_ = top;
-      region_bottom_ = bottom;
-    }
+  if (bottom == rows_ - 1) {
+    // Rows down to the bottom of the screen: a line deleted or inserted at their top.
+    end_scroll_region(out);
     esc::append_cursor_to(out, top, 0);
     out += s.up ? esc::kDeleteLine : esc::kInsertLine;
     cursor_row_ = top;
   } else {
-    // Rows above the bottom: a scroll region of exactly those rows, an index at its edge, and
-    // the cursor is left on the new row.
+    // Rows above the bottom: a scroll region of exactly those rows and an index at its edge,
+    // which leaves the cursor on the new row.
     if (region_top_ != top || region_bottom_ != bottom) {
       esc::append_scroll_region(out, top, bottom);
       region_top_ = top;
@@ -191,12 +239,10 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, int scre
   cursor_column_ = 0;
   cursor_known_ = true;
 
-  auto row_begin = [this](int r) { return shown_.begin() + static_cast<std::ptrdiff_t>(r * columns_); };
-  if (s.up)
-    std::copy(row_begin(top + 1), row_begin(bottom + 1), row_begin(top));
-  else
-    std::copy_backward(row_begin(top), row_begin(bottom), row_begin(bottom + 1));
-  std::fill(row_begin(fill_row), row_begin(fill_row + 1), TermCell{kBlank, 0, pen_.bg, false});
+  const auto first_row = shown_row_.begin() + top;
+  const auto last_row = shown_row_.begin() + bottom + 1;
+  std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
+  std::fill_n(&shown_at(fill_row, 0), columns_, TermCell{kBlank, 0, pen_.bg, false});
 }
 
 void FrameWriter::end_scroll_region(std::string& out) {
@@ -287,10 +333,13 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
 
 void FrameWriter::draw_changes(std::string& out) {
   for (int r = 0; r < rows_; ++r) {
+    if (!row_dirty_[static_cast<std::size_t>(r)]) continue;
+    const TermCell* wanted = &wanted_at(r, 0);
+    const TermCell* shown = &shown_at(r, 0);
     int c = 0;
     while (c < columns_) {
-      const TermCell& want = wanted_at(r, c);
-      if (shown_at(r, c) == want) {
+      const TermCell& want = wanted[c];
+      if (shown[c] == want) {
         ++c;
         continue;
       }
@@ -298,8 +347,8 @@ void FrameWriter::draw_changes(std::string& out) {
         // A run of blanks in one background is erased rather than written.
         int end = c;
         int changed = 0;
-        while (end < columns_ && wanted_at(r, end) == want) {
-          if (!(shown_at(r, end) == want)) ++changed;
+        while (end < columns_ && wanted[end] == want) {
+          if (!(shown[end] == want)) ++changed;
           ++end;
         }
         const bool to_line_end = end == columns_;
@@ -310,10 +359,17 @@ void FrameWriter::draw_changes(std::string& out) {
             out += esc::kEraseToLineEnd;
           else
             esc::append_erase_cells(out, end - c);
-          std::fill(shown_.begin() + r * columns_ + c, shown_.begin() + r * columns_ + end, want);
-          c = end;
-          continue;
+          std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
+        } else {
+          for (int k = c; k < end; ++k) {
+            if (shown[k] == want) continue;
+            move_to(out, r, k);
+            use_colours(out, want);
+            put_glyph(out, want);
+          }
         }
+        c = end;
+        continue;
       }
       move_to(out, r, c);
       use_colours(out, want);

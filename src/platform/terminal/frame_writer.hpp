@@ -52,10 +52,6 @@ class FrameWriter {
   // scroll region, colours and cursor shape reset and the cursor shown.
   std::string farewell(const TextAdapter& video, int rows, int columns) const;
 
-  // The cells the terminal shows after the last frame, row after row (columns() per row).
-  const std::vector<TermCell>& shown() const { return shown_; }
-  int columns() const { return columns_; }
-
  private:
   struct Pen {
     ColourCode fg = 0;
@@ -65,9 +61,22 @@ class FrameWriter {
     bool bg_known = false;
   };
 
-  void compose(const TextAdapter& video);
+  // Everything besides the cells that decides how a cell looks.
+  struct ColourState {
+    std::array<ColourCode, 16> colour{};
+    ColourCode border = 0;
+    bool blinking = true;
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(const ColourState&, const ColourState&) = default;
+  };
+
+  ColourState colour_state(const TextAdapter& video);
+  ColourCode code_of(int slot, Rgb value);
+  void compose_row(int r);
+  bool row_unchanged(int r) const;
   void start_full_redraw(std::string& out);
-  void apply_scroll(std::string& out, const ScrollRecord& s, int screen_columns);
+  void apply_scroll(std::string& out, const ScrollRecord& s, bool every_row);
   void end_scroll_region(std::string& out);
   void draw_changes(std::string& out);
   void place_cursor(std::string& out, const TextAdapter& video);
@@ -76,18 +85,31 @@ class FrameWriter {
   void use_background(std::string& out, ColourCode bg);
   bool pen_fits(const TermCell& cell) const;
   void put_glyph(std::string& out, const TermCell& cell);
-  TermCell& shown_at(int row, int column) { return shown_[static_cast<std::size_t>(row * columns_ + column)]; }
-  const TermCell& wanted_at(int row, int column) const {
-    return wanted_[static_cast<std::size_t>(row * columns_ + column)];
+  TermCell& shown_at(int row, int column) {
+    return shown_[static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)] * columns_ + column)];
   }
+  // The wanted cell, from the adapter's cells; a row is composed when first asked for.
+  const TermCell& wanted_at(int row, int column);
 
   TerminalTraits traits_;
   std::array<char32_t, 256> glyphs_{};  // the code page 437 glyph table, at hand for every cell
+  // The codes of the 16 colours and the border as last worked out (finding the nearest of the
+  // 256 colours is worth doing once per palette value, not once per frame).
+  std::array<Rgb, 17> code_rgb_{};
+  std::array<ColourCode, 17> code_{};
+  std::array<bool, 17> code_known_{};
   bool valid_ = false;
   int rows_ = 0;
   int columns_ = 0;
   std::vector<TermCell> shown_;
+  std::vector<int> shown_row_;  // where each terminal row's cells are kept in shown_: a scroll moves these
   std::vector<TermCell> wanted_;
+  std::vector<char> row_composed_;
+  std::vector<char> row_dirty_;  // rows that may differ from what the terminal shows
+  ColourState state_;
+  ColourState last_state_;
+  std::vector<Cell> cells_;       // the adapter's cells for this frame
+  std::vector<Cell> last_cells_;  // the adapter's cells the terminal shows, as moved by its scrolls
   Pen pen_;
   int cursor_row_ = 0;
   int cursor_column_ = 0;  // columns_ means "after the last column", where only a move may follow

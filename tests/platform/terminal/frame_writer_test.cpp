@@ -85,6 +85,54 @@ TEST(FrameWriter, FarewellLeavesTrimmedPlainTextAndTheCursorBelow) {
   EXPECT_EQ(out.find("38;"), std::string::npos) << "no colours in the farewell";
 }
 
+TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
+  TextAdapter video;
+  video.set_cursor_shape(TextAdapter::kCursorHidden);
+  for (int i = 0; i < 80; ++i) video.put(i, 'a', 0x1E);  // yellow on blue
+  video.put(80, 'b', 0x02);                            // green on black
+  FrameWriter writer(TerminalTraits{true, true});
+  writer.frame(video, {}, 25, 80);
+
+  video.set_palette(5, 10, 20, 30);  // magenta: nothing uses it
+  EXPECT_TRUE(writer.frame(video, {}, 25, 80).empty());
+  video.set_palette(2, 0, 63, 0);  // green: one cell
+  EXPECT_EQ(printed_part(writer.frame(video, {}, 25, 80)), "b");
+  video.set_palette(62, 63, 63, 0);  // yellow, through colour 14: the first row
+  EXPECT_EQ(printed_part(writer.frame(video, {}, 25, 80)), std::string(80, 'a'));
+}
+
+TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
+  struct Case {
+    std::uint16_t shape;
+    bool shapes;
+    const char* wanted;  // the cursor sequences of the frame and of the farewell
+  };
+  const Case cases[] = {
+      {TextAdapter::kCursorStandard, true, "\x1b[4 q|\x1b[?25h|\x1b[0 q"},
+      {0x0007, true, "\x1b[2 q|\x1b[?25h|\x1b[0 q"},
+      {TextAdapter::kCursorStandard, false, "\x1b[?25h|"},
+      {TextAdapter::kCursorHidden, true, "|"},
+  };
+  for (const Case& c : cases) {
+    TextAdapter video;
+    video.set_cursor(3, 4);
+    video.set_cursor_shape(c.shape);
+    FrameWriter writer(TerminalTraits{false, c.shapes});
+    const std::string frame = writer.frame(video, {}, 25, 80);
+    const std::string farewell = writer.farewell(video, 25, 80);
+    std::string seen;
+    for (const char* s : {"\x1b[4 q", "\x1b[2 q", "\x1b[?25h"})
+      if (frame.find(s) != std::string::npos) seen += std::string(s) + "|";
+    if (seen.empty()) seen = "|";
+    if (farewell.find("\x1b[0 q") != std::string::npos) seen += "\x1b[0 q";
+    EXPECT_EQ(seen, c.wanted) << "shape " << c.shape;
+    if (c.shape != TextAdapter::kCursorHidden) {
+      EXPECT_NE(frame.find("\x1b[4;5H"), std::string::npos);
+    }
+    EXPECT_NE(farewell.find("\x1b[?25h"), std::string::npos) << "the cursor is shown at the end";
+  }
+}
+
 TEST(WideCellGlyphs, LinesAndBlocksContinueIntoTheRightHalf) {
   struct Case {
     std::uint8_t ch;

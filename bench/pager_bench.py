@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""The viewer beside less, in the same pseudo-terminal size, on the same 1000-line document.
+
+    pager_bench.py --viewer PATH [--less less] [--runs 3] [--rows 25 --cols 80] [--keep DIR]
+
+For start-up and each key (one line down, one line up, one page down, End, Home) it reports the
+bytes written and the time from the key to the last byte before the screen is quiet (the quiet
+window itself not counted), then the processor time used while waiting for a key and the peak
+resident memory (VmHWM). Each figure is the median over all presses of all runs. Python 3 standard library only; Linux only.
+"""
+
+import argparse
+import fcntl
+import os
+import pty
+import select
+import signal
+import statistics
+import struct
+import sys
+import tempfile
+import termios
+import time
+
+QUIET_MS = 100
+IDLE_S = 2.0
+WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
+         "incididunt ut labore et dolore magna aliqua").split()
+
+# Keys as xterm sends them: (normal mode, application cursor mode).
+KEYS = {
+    "down": (b"\x1b[B", b"\x1bOB"),
+    "up": (b"\x1b[A", b"\x1bOA"),
+    "pgdn": (b"\x1b[6~", b"\x1b[6~"),
+    "end": (b"\x1b[F", b"\x1bOF"),
+    "home": (b"\x1b[H", b"\x1bOH"),
+}
+# Each step and how often its key is pressed in a run (every press measured on its own).
+STEPS = [("down", 10), ("up", 10), ("pgdn", 5), ("end", 1), ("home", 1)]
+
+
+def make_document(path):
+    """1000 numbered lines of at most 75 characters, CR LF ends; the same every time."""
+    state = 1
+    with open(path, "wb") as f:
+        for n in range(1, 1001):
+            words = []
+            state = (state * 1103515245 + 12345) % 2**31
+            for _ in range(3 + state % 10):
+                state = (state * 1103515245 + 12345) % 2**31
+                words.append(WORDS[(state >> 8) % len(WORDS)])
+            line = ("%04d " % n + " ".join(words))[:75]
+            f.write(line.encode() + b"\r\n")
+
+
+class Pty:
+    def __init__(self, argv, rows, cols, cwd):
+        env = {k: v for k, v in os.environ.items() if k not in ("LINES", "COLUMNS", "LESS", "LESSOPEN")}
+        env.update(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8", LESSHISTFILE="-")
+        self.t_spawn = time.perf_counter()
+        pid, fd = pty.fork()
+        if pid == 0:
+            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+            os.chdir(cwd)
+            os.execvpe(argv[0], argv, env)
+        self.pid, self.fd = pid, fd
+        self.log = b""
+        self.app_cursor = False
+
+    def read(self, timeout_s):
+        r, _, _ = select.select([self.fd], [], [], timeout_s)
+        if not r:
+            return b""
+        try:
+            data = os.read(self.fd, 65536)
+        except OSError:
+            return b""
+        self.log += data
+        on, off = self.log.rfind(b"\x1b[?1h"), self.log.rfind(b"\x1b[?1l")
+        self.app_cursor = on > off
+        return data
+
+    def settle(self, t0, first_timeout_s=5.0):
+        """Bytes until QUIET_MS pass without output; (bytes, first byte ms, last byte ms)."""
+        got, first, last = b"", None, None
+        deadline = time.perf_counter() + first_timeout_s
+        while True:
+            wait = QUIET_MS / 1000 if first is not None else max(0.0, deadline - time.perf_counter())
+            data = self.read(wait)
+            if not data:
+                if first is not None or time.perf_counter() >= deadline:
+                    break
+                continue
+            now = time.perf_counter()
+            if first is None:
+                first = now
+            last = now
+            got += data
+        ms = lambda t: None if t is None else (t - t0) * 1000
+        return got, ms(first), ms(last)
+
+    def send(self, data):
+        os.write(self.fd, data)
+
+    def cpu_ms(self):
+        with open("/proc/%d/stat" % self.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+    def vmhwm_kb(self):
+        with open("/proc/%d/status" % self.pid) as f:
+            for line in f:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        return None
+
+    def finish(self, quit_key):
+        self.send(quit_key)
+        deadline = time.time() + 5
+        while time.time() < deadline:
+            self.read(0.05)
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid == self.pid:
+                return os.waitstatus_to_exitcode(status)
+        os.kill(self.pid, signal.SIGKILL)
+        os.waitpid(self.pid, 0)
+        return None
+
+
+def run_once(name, argv, keys, quit_key, rows, cols, folder):
+    p = Pty(argv, rows, cols, folder)
+    result = {}
+    got, first, last = p.settle(p.t_spawn)
+    result["start"] = [(len(got), last, first)]
+    for step, presses in STEPS:
+        result[step] = []
+        for _ in range(presses):
+            key = keys.get(step) or KEYS[step][1 if p.app_cursor else 0]
+            t0 = time.perf_counter()
+            p.send(key)
+            got, first, last = p.settle(t0)
+            if not got:
+                print("warning: %s wrote nothing for %s" % (name, step), file=sys.stderr)
+            result[step].append((len(got), last, first))
+    before = p.cpu_ms()
+    time.sleep(IDLE_S)
+    result["idle_cpu_ms"] = p.cpu_ms() - before
+    result["vmhwm_kb"] = p.vmhwm_kb()
+    result["exit"] = p.finish(quit_key)
+    return result
+
+
+def median(values):
+    values = [v for v in values if v is not None]
+    return statistics.median(values) if values else None
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("--viewer", required=True, help="the videziza binary")
+    ap.add_argument("--less", default="less")
+    ap.add_argument("--runs", type=int, default=3)
+    ap.add_argument("--rows", type=int, default=25)
+    ap.add_argument("--cols", type=int, default=80)
+    ap.add_argument("--keep", help="keep the document and the output logs in this folder")
+    args = ap.parse_args()
+
+    folder = args.keep or tempfile.mkdtemp(prefix="videziza-bench-")
+    os.makedirs(folder, exist_ok=True)
+    make_document(os.path.join(folder, "DOC.TXT"))
+    # less has no key of its own for Home and End in every build; g and G are its start and end.
+    programs = [
+        ("videziza", [os.path.abspath(args.viewer), "DOC.TXT", "/Q"], {}, b"\x1b"),
+        ("less", [args.less, "-R", "DOC.TXT"], {"end": b"G", "home": b"g"}, b"q"),
+    ]
+    results = {name: [] for name, *_ in programs}
+    for _ in range(args.runs):
+        for name, argv, keys, quit_key in programs:
+            results[name].append(run_once(name, argv, keys, quit_key, args.rows, args.cols, folder))
+
+    names = [n for n, *_ in programs]
+    print("%dx%d, %d-line document, %d runs, median per press (presses per run: %s), quiet window %d ms\n"
+          % (args.cols, args.rows, 1000, args.runs, ", ".join("%s %d" % s for s in STEPS), QUIET_MS))
+    print("| step | " + " | ".join("%s bytes | %s ms" % (n, n) for n in names) + " | bytes ratio | time ratio |")
+    print("|---" * (2 + 2 * len(names) + 1) + "|")
+    for step in ["start"] + [s for s, _ in STEPS]:
+        row, values = [], {}
+        for n in names:
+            b = median([press[0] for r in results[n] for press in r[step]])
+            t = median([press[1] for r in results[n] for press in r[step]])
+            values[n] = (b, t)
+            row.append("%s | %s" % (b, "%.2f" % t if t is not None else "-"))
+        (vb, vt), (lb, lt) = values[names[0]], values[names[1]]
+        ratio_b = "%.2f" % (vb / lb) if lb else "-"
+        ratio_t = "%.2f" % (vt / lt) if lt and vt is not None else "-"
+        print("| %s | %s | %s | %s |" % (step, " | ".join(row), ratio_b, ratio_t))
+    for label, key in [("CPU while waiting, ms per %.0f s" % IDLE_S, "idle_cpu_ms"), ("peak memory VmHWM, kB", "vmhwm_kb")]:
+        print("| %s | %s |" % (label, " | ".join("%s | " % median([r[key] for r in results[n]]) for n in names)))
+    print("\nexit codes:", {n: [r["exit"] for r in results[n]] for n in names})
+    if not args.keep:
+        for f in os.listdir(folder):
+            os.unlink(os.path.join(folder, f))
+        os.rmdir(folder)
+
+
+if __name__ == "__main__":
+    main()
