@@ -11,7 +11,8 @@ void fill_page(vz::TextAdapter& video, int first_line) {
   for (int r = 0; r < video.rows(); ++r) {
     const std::string text = std::to_string(first_line + r) + " lorem ipsum dolor sit amet consectetur adipiscing";
     for (int c = 0; c < video.columns(); ++c)
-      video.put(r * video.columns() + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ', 0x17);
+      video.put(r * video.columns() + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ',
+                0x17);
   }
 }
 

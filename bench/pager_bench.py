@@ -36,7 +36,7 @@ KEYS = {
     "home": (b"\x1b[H", b"\x1bOH"),
 }
 # Each step and how often its key is pressed in a run (every press measured on its own).
-STEPS = [("down", 10), ("up", 10), ("pgdn", 5), ("end", 1), ("home", 1)]
+STEPS = [("down", 20), ("up", 20), ("pgdn", 5), ("end", 1), ("home", 1)]
 
 
 def make_document(path):
@@ -60,9 +60,12 @@ class Pty:
         self.t_spawn = time.perf_counter()
         pid, fd = pty.fork()
         if pid == 0:
-            fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
-            os.chdir(cwd)
-            os.execvpe(argv[0], argv, env)
+            try:
+                fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
+                os.chdir(cwd)
+                os.execvpe(argv[0], argv, env)
+            finally:
+                os._exit(127)
         self.pid, self.fd = pid, fd
         self.log = b""
         self.app_cursor = False

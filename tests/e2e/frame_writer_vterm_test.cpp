@@ -40,8 +40,9 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
       bool blink = false;
       if (r < video.rows() && c < video.columns() * scale) {
         const Cell cell = video.cell_at(r, c / scale);
-        glyph = scale == 1 ? cp437::glyph(cell.ch)
-                           : (c % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
+        glyph = scale == 1
+                    ? cp437::glyph(cell.ch)
+                    : (c % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
         const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
         fg = shown_colour(video.colour_rgb(cell.attr & 15), direct);
         bg = shown_colour(video.colour_rgb(background), direct);
@@ -61,7 +62,8 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
   const bool cursor = video.cursor_visible() && video.cursor_row() < std::min(video.rows(), screen.rows()) &&
                       scale_column < std::min(video.columns() * scale, screen.columns());
   if (screen.cursor_visible() != cursor) return "cursor visibility";
-  if (cursor && (screen.cursor_row() != video.cursor_row() || screen.cursor_column() != scale_column)) return "cursor position";
+  if (cursor && (screen.cursor_row() != video.cursor_row() || screen.cursor_column() != scale_column))
+    return "cursor position";
   return "";
 }
 
@@ -148,7 +150,9 @@ TEST(FrameWriterInATerminal, TheTerminalFollowsTheAdapterThroughRandomWork) {
             video.set_border_entry(pick(64));
           } else if (what < 90) {
             video.set_cursor(pick(video.rows() + 2), pick(video.columns() + 2));
-            video.set_cursor_shape(pick(3) == 0 ? TextAdapter::kCursorHidden : pick(2) ? TextAdapter::kCursorStandard : 0x0007);
+            video.set_cursor_shape(pick(3) == 0 ? TextAdapter::kCursorHidden
+                                   : pick(2)    ? TextAdapter::kCursorStandard
+                                                : 0x0007);
           } else if (what < 93) {
             video.set_mode(pick(2) == 0 ? 40 : 80);
           } else if (what < 96) {

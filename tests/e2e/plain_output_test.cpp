@@ -68,7 +68,9 @@ Result run_piped(const std::vector<std::string>& args, const std::string& folder
 
 TEST(PlainOutputOfTheProgram, DocumentAsUtf8LinesWithoutTerminalCodes) {
   TempFolder folder;
-  folder.write("DOC.TXT", "TITEL=t\r\n[14,1 gr\x81\xe1" "e\r\n\xc4\xc4 \x1b[2J\x07\r\n");
+  folder.write("DOC.TXT",
+               "TITEL=t\r\n[14,1 gr\x81\xe1"
+               "e\r\n\xc4\xc4 \x1b[2J\x07\r\n");
   const Result r = run_piped({"DOC.TXT"}, folder.path());
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out, "gr\u00fc\u00dfe\n\u2500\u2500 \u2190[2J\u2022\n");

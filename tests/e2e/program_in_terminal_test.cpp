@@ -232,7 +232,14 @@ TEST_F(ProgramInTerminal, ContinuingAfterAStopRedrawsTheScreen) {
 
 // Control bytes in a document are shown as their glyphs: the terminal never sees them.
 TEST_F(ProgramInTerminal, ControlBytesInADocumentAreOnlyGlyphs) {
-  folder.write("DOC.TXT", lines({"a\x1b]0;title\x07" "b", "c\x1b[2J\x1b[31m" "d", "e\x9b" "31m\x9d" "0;x\x07", "f\x1bP1$q\x1b\\g"}));
+  folder.write("DOC.TXT", lines({"a\x1b]0;title\x07"
+                                 "b",
+                                 "c\x1b[2J\x1b[31m"
+                                 "d",
+                                 "e\x9b"
+                                 "31m\x9d"
+                                 "0;x\x07",
+                                 "f\x1bP1$q\x1b\\g"}));
   PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
   ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.row_text(3).size() > 0; }));
   const VtScreen& s = p.screen();

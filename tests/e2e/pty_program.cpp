@@ -151,7 +151,9 @@ void PtyProgram::resize(int rows, int columns) {
   ::ioctl(master_, TIOCSWINSZ, &ws);
 }
 
-void PtyProgram::signal(int sig) { ::kill(pid_, sig); }
+void PtyProgram::signal(int sig) {
+  ::kill(pid_, sig);
+}
 
 termios PtyProgram::current_termios() const {
   termios t{};

@@ -34,15 +34,15 @@ inline constexpr std::string_view kEraseScreen = "\x1b[H\x1b[K\x1b[2H\x1b[J\x1b[
 // EL 0: from the cursor to the end of the line erased in the current background.
 inline constexpr std::string_view kEraseToLineEnd = "\x1b[K";
 // DL 1 / IL 1 at the cursor row: the rows from there to the bottom margin move up / down by one
-// and a row in the current background appears. Unlike a scroll at the top margin, most terminals
-// never hand the deleted line to their scrollback (libvterm does when it is the screen's top row).
+// and a row in the current background appears.
 inline constexpr std::string_view kDeleteLine = "\x1b[M";
 inline constexpr std::string_view kInsertLine = "\x1b[L";
-// IND / RI: at the bottom (top) margin of the scroll region, the region's rows move up (down) by
-// one and a row in the current background appears; the cursor stays on that new row. Only used
-// inside a region that does not start at the top of the screen.
-inline constexpr std::string_view kIndex = "\x1b" "D";
-inline constexpr std::string_view kReverseIndex = "\x1b" "M";
+// IND / RI at the bottom / top margin of the scroll region: the region's rows move up / down by
+// one and a row in the current background appears; the cursor stays on that new row. (The
+// display never moves rows up into the screen's top row, by any of these: libvterm, and xterm
+// with a scroll bar, would hand that row to their scrollback.)
+inline constexpr std::string_view kIndex = "\033D";
+inline constexpr std::string_view kReverseIndex = "\033M";
 // CR LF: the cursor to the start of the next row (the display never sends it on the bottom row).
 inline constexpr std::string_view kNextRow = "\r\n";
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "platform/cp437.hpp"
 #include "platform/terminal/escapes.hpp"
@@ -13,20 +14,17 @@ namespace {
 constexpr char32_t kBlank = U' ';
 constexpr char32_t kFullBlock = 0x2588;
 
-// Code page 437 glyphs whose right edge carries a single (─) or double (═) horizontal stroke.
-char32_t horizontal_continuation(std::uint8_t ch) {
-  switch (ch) {
-    case 0xC4:  // ─
-    case 0xDA: case 0xC0: case 0xC3: case 0xC2: case 0xC1: case 0xC5:  // ┌ └ ├ ┬ ┴ ┼
-    case 0xD6: case 0xD3: case 0xC7: case 0xD2: case 0xD0: case 0xD7:  // ╓ ╙ ╟ ╥ ╨ ╫
-      return 0x2500;
-    case 0xCD:  // ═
-    case 0xC9: case 0xC8: case 0xCC: case 0xCB: case 0xCA: case 0xCE:  // ╔ ╚ ╠ ╦ ╩ ╬
-    case 0xD5: case 0xD4: case 0xC6: case 0xD1: case 0xCF: case 0xD8:  // ╒ ╘ ╞ ╤ ╧ ╪
-      return 0x2550;
-    default:
-      return 0;
-  }
+// Code page 437 glyphs whose right edge carries a single horizontal stroke (─ ┌ └ ├ ┬ ┴ ┼ ╓ ╙ ╟
+// ╥ ╨ ╫) or a double one (═ ╔ ╚ ╠ ╦ ╩ ╬ ╒ ╘ ╞ ╤ ╧ ╪), and the shades and blocks that fill the cell's
+// width (░ ▒ ▓ █ ▄ ▀).
+constexpr std::string_view kSingleStrokeRight = "\xC4\xDA\xC0\xC3\xC2\xC1\xC5\xD6\xD3\xC7\xD2\xD0\xD7";
+constexpr std::string_view kDoubleStrokeRight = "\xCD\xC9\xC8\xCC\xCB\xCA\xCE\xD5\xD4\xC6\xD1\xCF\xD8";
+constexpr std::string_view kFullWidth = "\xB0\xB1\xB2\xDB\xDC\xDF";
+constexpr std::uint8_t kLeftHalfBlock = 0xDD;   // ▌
+constexpr std::uint8_t kRightHalfBlock = 0xDE;  // ▐
+
+bool holds(std::string_view set, std::uint8_t ch) {
+  return set.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
 void append_glyph(std::string& out, char32_t g) {
@@ -35,7 +33,9 @@ void append_glyph(std::string& out, char32_t g) {
   cp437::append_utf8(out, g);
 }
 
-int utf8_length(char32_t g) { return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4; }
+int utf8_length(char32_t g) {
+  return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4;
+}
 
 TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
   if (glyph == kBlank) return TermCell{kBlank, 0, bg, false};
@@ -46,17 +46,12 @@ TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
 
 std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
   const char32_t g = cp437::glyph(ch);
-  switch (ch) {
-    case 0xDD: return {kFullBlock, kBlank};  // ▌ covers the left half of the wide cell
-    case 0xDE: return {kBlank, kFullBlock};  // ▐ the right half
-    case 0xB0: case 0xB1: case 0xB2:         // ░ ▒ ▓
-    case 0xDB: case 0xDC: case 0xDF:         // █ ▄ ▀
-      return {g, g};
-    default:
-      break;
-  }
-  const char32_t right = horizontal_continuation(ch);
-  return {g, right != 0 ? right : kBlank};
+  if (ch == kLeftHalfBlock) return {kFullBlock, kBlank};
+  if (ch == kRightHalfBlock) return {kBlank, kFullBlock};
+  if (holds(kFullWidth, ch)) return {g, g};
+  if (holds(kSingleStrokeRight, ch)) return {g, U'\u2500'};
+  if (holds(kDoubleStrokeRight, ch)) return {g, U'\u2550'};
+  return {g, kBlank};
 }
 
 FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
@@ -98,7 +93,8 @@ void FrameWriter::compose_row(int r) {
     // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
     const int background = state_.blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
     const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
-    *out++ = make_cell(glyph, state_.colour[cell.attr & 15], state_.colour[static_cast<std::size_t>(background)], blink);
+    *out++ =
+        make_cell(glyph, state_.colour[cell.attr & 15], state_.colour[static_cast<std::size_t>(background)], blink);
   }
   std::fill_n(out, columns_ - inside, TermCell{kBlank, 0, state_.border, false});
   row_composed_[static_cast<std::size_t>(r)] = 1;
@@ -114,7 +110,8 @@ bool FrameWriter::row_unchanged(int r) const {
   if (r >= state_.rows) return true;
   const auto begin = static_cast<std::ptrdiff_t>(r) * state_.columns;
   static_assert(sizeof(Cell) == 2, "cells compare as bytes");
-  return std::memcmp(cells_.data() + begin, last_cells_.data() + begin, static_cast<std::size_t>(state_.columns) * sizeof(Cell)) == 0;
+  return std::memcmp(cells_.data() + begin, last_cells_.data() + begin,
+                     static_cast<std::size_t>(state_.columns) * sizeof(Cell)) == 0;
 }
 
 std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollRecord> scrolls, int rows, int columns) {
@@ -125,7 +122,8 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   columns_ = columns;
   state_ = colour_state(video);
   // A change of colours, border, blinking or geometry touches every row.
-  const bool every_row = full || !(state_ == last_state_) || last_cells_.size() != static_cast<std::size_t>(video.cell_count());
+  const bool every_row =
+      full || !(state_ == last_state_) || last_cells_.size() != static_cast<std::size_t>(video.cell_count());
   cells_ = video.save_cells();
   wanted_.resize(static_cast<std::size_t>(rows_ * columns_));
   row_composed_.assign(static_cast<std::size_t>(rows_), 0);
@@ -165,8 +163,9 @@ void FrameWriter::start_full_redraw(std::string& out) {
     else
       ++it->second;
   }
-  const ColourCode bg =
-      std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first;
+  const ColourCode bg = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                        })->first;
 
   out += esc::kHideCursor;
   cursor_shown_ = false;

@@ -14,8 +14,30 @@ constexpr std::size_t kNeedMore = 0;
 constexpr std::size_t kMaxParameterBytes = 32;
 
 // The keys a terminal sends as sequences, in the order of the tables below.
-enum class Named { up, down, left, right, home, end, page_up, page_down, insert, del,
-                   f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12 };
+enum class Named {
+  up,
+  down,
+  left,
+  right,
+  home,
+  end,
+  page_up,
+  page_down,
+  insert,
+  del,
+  f1,
+  f2,
+  f3,
+  f4,
+  f5,
+  f6,
+  f7,
+  f8,
+  f9,
+  f10,
+  f11,
+  f12
+};
 
 struct Modifiers {
   bool shift = false;
@@ -55,75 +77,84 @@ Key named_key(Named k, Modifiers m) {
 // have their own codes (120-131) because their scan codes are taken by Alt+numpad entry.
 std::optional<std::uint8_t> alt_scan_code(std::uint8_t c) {
   // The letter rows of the PC keyboard from scan code 16; the gaps are the keys between them.
-  static constexpr char kRows[] = "qwertyuiop____asdfghjkl_____zxcvbnm";
-  static constexpr std::string_view kLetters(kRows, sizeof kRows - 1);
+  static constexpr std::string_view kLetters = "qwertyuiop____asdfghjkl_____zxcvbnm";
   if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c + 32);
   if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(16 + kLetters.find(static_cast<char>(c)));
   if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  switch (c) {
-    case '0': return 129;
-    case '-': return 130;
-    case '=': return 131;
-    case '[': return 26;
-    case ']': return 27;
-    case ';': return 39;
-    case '\'': return 40;
-    case '`': return 41;
-    case '\\': return 43;
-    case ',': return 51;
-    case '.': return 52;
-    case '/': return 53;
-    case 0x7F:
-    case 0x08: return 14;   // Alt+Backspace
-    case '\r': return 28;   // Alt+Enter
-    case '\t': return 165;  // Alt+Tab
-    default: return std::nullopt;
-  }
+  // The other keys with a code of their own under Alt on the PC's enhanced keyboard: Backspace
+  // (DEL or BS) 14, Enter 28, Tab 165.
+  static constexpr std::array<std::pair<char, std::uint8_t>, 16> kOthers{{
+      {'0', 129},
+      {'-', 130},
+      {'=', 131},
+      {'[', 26},
+      {']', 27},
+      {';', 39},
+      {'\'', 40},
+      {'`', 41},
+      {'\\', 43},
+      {',', 51},
+      {'.', 52},
+      {'/', 53},
+      {'\x7f', 14},
+      {'\b', 14},
+      {'\r', 28},
+      {'\t', 165},
+  }};
+  for (const auto& [key, scan] : kOthers)
+    if (static_cast<std::uint8_t>(key) == c) return scan;
+  return std::nullopt;
 }
 
-// The key of "CSI n ~" (and rxvt's "CSI n ^ / $ / @"): VT220 editing keys and function keys.
-// Shifted F3-F10 arrive as the VT220's F13-F20 (25 to 34), as rxvt and the Linux console send
-// them; 23 and 24 are F11 and F12, as xterm sends them.
-std::optional<std::pair<Named, bool>> tilde_key(int n) {
-  switch (n) {
-    case 1: case 7: return std::pair{Named::home, false};
-    case 2: return std::pair{Named::insert, false};
-    case 3: return std::pair{Named::del, false};
-    case 4: case 8: return std::pair{Named::end, false};
-    case 5: return std::pair{Named::page_up, false};
-    case 6: return std::pair{Named::page_down, false};
-    case 11: case 12: case 13: case 14: case 15:
-      return std::pair{static_cast<Named>(static_cast<int>(Named::f1) + n - 11), false};
-    case 17: case 18: case 19: case 20: case 21:
-      return std::pair{static_cast<Named>(static_cast<int>(Named::f6) + n - 17), false};
-    case 23: return std::pair{Named::f11, false};
-    case 24: return std::pair{Named::f12, false};
-    case 25: return std::pair{Named::f3, true};
-    case 26: return std::pair{Named::f4, true};
-    case 28: return std::pair{Named::f5, true};
-    case 29: return std::pair{Named::f6, true};
-    case 31: return std::pair{Named::f7, true};
-    case 32: return std::pair{Named::f8, true};
-    case 33: return std::pair{Named::f9, true};
-    case 34: return std::pair{Named::f10, true};
-    default: return std::nullopt;
-  }
+// The keys of "CSI n ~" (and rxvt's "CSI n ^ / $ / @"): VT220 editing and function keys. Shifted
+// F3-F10 arrive as the VT220's F13-F20 (25 to 34), as rxvt and the Linux console send them; 23
+// and 24 are F11 and F12, as xterm sends them.
+struct TildeKey {
+  int number;
+  Named key;
+  bool shift;
+};
+constexpr std::array<TildeKey, 28> kTildeKeys{{
+    {1, Named::home, false},    {2, Named::insert, false},    {3, Named::del, false},  {4, Named::end, false},
+    {5, Named::page_up, false}, {6, Named::page_down, false}, {7, Named::home, false}, {8, Named::end, false},
+    {11, Named::f1, false},     {12, Named::f2, false},       {13, Named::f3, false},  {14, Named::f4, false},
+    {15, Named::f5, false},     {17, Named::f6, false},       {18, Named::f7, false},  {19, Named::f8, false},
+    {20, Named::f9, false},     {21, Named::f10, false},      {23, Named::f11, false}, {24, Named::f12, false},
+    {25, Named::f3, true},      {26, Named::f4, true},        {28, Named::f5, true},   {29, Named::f6, true},
+    {31, Named::f7, true},      {32, Named::f8, true},        {33, Named::f9, true},   {34, Named::f10, true},
+}};
+
+std::optional<TildeKey> tilde_key(int n) {
+  for (const TildeKey& k : kTildeKeys)
+    if (k.number == n) return k;
+  return std::nullopt;
 }
 
 // Final bytes shared by CSI and SS3 forms: cursor keys, Home/End, F1-F4.
 std::optional<Named> letter_key(char f) {
   switch (f) {
-    case 'A': return Named::up;
-    case 'B': return Named::down;
-    case 'C': return Named::right;
-    case 'D': return Named::left;
-    case 'H': return Named::home;
-    case 'F': return Named::end;
-    case 'P': return Named::f1;
-    case 'Q': return Named::f2;
-    case 'R': return Named::f3;
-    case 'S': return Named::f4;
-    default: return std::nullopt;
+    case 'A':
+      return Named::up;
+    case 'B':
+      return Named::down;
+    case 'C':
+      return Named::right;
+    case 'D':
+      return Named::left;
+    case 'H':
+      return Named::home;
+    case 'F':
+      return Named::end;
+    case 'P':
+      return Named::f1;
+    case 'Q':
+      return Named::f2;
+    case 'R':
+      return Named::f3;
+    case 'S':
+      return Named::f4;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -238,8 +269,8 @@ std::size_t KeyDecoder::decode_csi(std::size_t start, bool alt, bool final) {
     if (f == '^' || f == '@') m.ctrl = true;
     if (f == '$' || f == '@') m.shift = true;
     if (const auto t = tilde_key((*p)[0])) {
-      if (t->second) m.shift = true;
-      emit(named_key(t->first, m));
+      if (t->shift) m.shift = true;
+      emit(named_key(t->key, m));
     }
   } else if (f >= 'a' && f <= 'd') {
     // rxvt's Shift with a cursor key; on the PC Shift leaves the cursor keys unchanged.

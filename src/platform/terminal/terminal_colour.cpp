@@ -7,7 +7,9 @@ namespace vz::term {
 namespace {
 
 // xterm's cube levels: 0 then 95 + 40 * k.
-constexpr std::uint8_t cube_level(int k) { return static_cast<std::uint8_t>(k == 0 ? 0 : 55 + 40 * k); }
+constexpr std::uint8_t cube_level(int k) {
+  return static_cast<std::uint8_t>(k == 0 ? 0 : 55 + 40 * k);
+}
 
 int distance(Rgb24 a, Rgb24 b) {
   const int dr = a.r - b.r;
@@ -50,8 +52,8 @@ void append_sgr_colour(std::string& out, bool background, ColourCode code) {
   if (code & kIndexedFlag)
     esc::append_sgr_indexed(out, background, static_cast<std::uint8_t>(code & 0xFF));
   else
-    esc::append_sgr_direct(out, background, static_cast<std::uint8_t>(code >> 16),
-                           static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code));
+    esc::append_sgr_direct(out, background, static_cast<std::uint8_t>(code >> 16), static_cast<std::uint8_t>(code >> 8),
+                           static_cast<std::uint8_t>(code));
 }
 
 }  // namespace vz::term

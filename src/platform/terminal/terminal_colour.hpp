@@ -19,7 +19,9 @@ struct Rgb24 {
 constexpr std::uint8_t scale_6_to_8(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
 }
-constexpr Rgb24 to_rgb24(Rgb c) { return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)}; }
+constexpr Rgb24 to_rgb24(Rgb c) {
+  return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)};
+}
 
 // The colour of the xterm 256-colour set (indices 16-255: the 6x6x6 cube and the grey ramp) nearest
 // to c. Indices 0-15 are left out: each terminal has its own idea of them.

@@ -189,7 +189,9 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   return session;
 }
 
-TerminalSession::TerminalSession(TerminalSession&& other) noexcept : open_(other.open_) { other.open_ = false; }
+TerminalSession::TerminalSession(TerminalSession&& other) noexcept : open_(other.open_) {
+  other.open_ = false;
+}
 
 TerminalSession::~TerminalSession() {
   if (open_) close({});
@@ -265,6 +267,8 @@ Wakeup TerminalSession::wait(int timeout_ms) {
   return Wakeup::input;
 }
 
-bool TerminalSession::input_closed() const { return g_input_closed; }
+bool TerminalSession::input_closed() const {
+  return g_input_closed;
+}
 
 }  // namespace vz::term

@@ -75,7 +75,8 @@ TEST(FrameWriter, ASizeChangeRedrawsEverything) {
 TEST(FrameWriter, FarewellLeavesTrimmedPlainTextAndTheCursorBelow) {
   TextAdapter video;
   const std::string first = "End text";
-  for (std::size_t i = 0; i < first.size(); ++i) video.put(static_cast<int>(i), static_cast<std::uint8_t>(first[i]), 0x1F);
+  for (std::size_t i = 0; i < first.size(); ++i)
+    video.put(static_cast<int>(i), static_cast<std::uint8_t>(first[i]), 0x1F);
   video.put(80 + 2, 0xC4, 7);
   video.set_cursor(2, 0);
   FrameWriter writer(TerminalTraits{true, true});
@@ -89,7 +90,7 @@ TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
   TextAdapter video;
   video.set_cursor_shape(TextAdapter::kCursorHidden);
   for (int i = 0; i < 80; ++i) video.put(i, 'a', 0x1E);  // yellow on blue
-  video.put(80, 'b', 0x02);                            // green on black
+  video.put(80, 'b', 0x02);                              // green on black
   FrameWriter writer(TerminalTraits{true, true});
   writer.frame(video, {}, 25, 80);
 
@@ -140,12 +141,24 @@ TEST(WideCellGlyphs, LinesAndBlocksContinueIntoTheRightHalf) {
     char32_t right;
   };
   const Case cases[] = {
-      {0xC4, U'\u2500', U'\u2500'}, {0xCD, U'\u2550', U'\u2550'}, {0xC9, U'\u2554', U'\u2550'},
-      {0xBB, U'\u2557', U' '},      {0xDA, U'\u250C', U'\u2500'}, {0xBF, U'\u2510', U' '},
-      {0xC5, U'\u253C', U'\u2500'}, {0xD5, U'\u2552', U'\u2550'}, {0xD6, U'\u2553', U'\u2500'},
-      {0xB3, U'\u2502', U' '},      {0xDB, U'\u2588', U'\u2588'}, {0xDC, U'\u2584', U'\u2584'},
-      {0xDF, U'\u2580', U'\u2580'}, {0xB1, U'\u2592', U'\u2592'}, {0xDD, U'\u2588', U' '},
-      {0xDE, U' ', U'\u2588'},      {'A', U'A', U' '},            {0, U' ', U' '},
+      {0xC4, U'\u2500', U'\u2500'},
+      {0xCD, U'\u2550', U'\u2550'},
+      {0xC9, U'\u2554', U'\u2550'},
+      {0xBB, U'\u2557', U' '},
+      {0xDA, U'\u250C', U'\u2500'},
+      {0xBF, U'\u2510', U' '},
+      {0xC5, U'\u253C', U'\u2500'},
+      {0xD5, U'\u2552', U'\u2550'},
+      {0xD6, U'\u2553', U'\u2500'},
+      {0xB3, U'\u2502', U' '},
+      {0xDB, U'\u2588', U'\u2588'},
+      {0xDC, U'\u2584', U'\u2584'},
+      {0xDF, U'\u2580', U'\u2580'},
+      {0xB1, U'\u2592', U'\u2592'},
+      {0xDD, U'\u2588', U' '},
+      {0xDE, U' ', U'\u2588'},
+      {'A', U'A', U' '},
+      {0, U' ', U' '},
   };
   for (const Case& c : cases) {
     const auto [left, right] = wide_cell_glyphs(c.ch);
@@ -161,8 +174,8 @@ TEST(TerminalColour, SixBitLevelsScaleRoundedOverTheWholeRange) {
 
 TEST(TerminalColour, NearestOfThe256ColoursIsExactOnTheSetAndNeverASystemColour) {
   for (int i = 16; i < 256; ++i) EXPECT_EQ(nearest_xterm256(xterm256_rgb(static_cast<std::uint8_t>(i))), i) << i;
-  EXPECT_EQ(nearest_xterm256({170, 0, 0}), 124);    // the PC's red: cube level 175
-  EXPECT_EQ(nearest_xterm256({85, 85, 255}), 63);   // light blue: 95, 95, 255
+  EXPECT_EQ(nearest_xterm256({170, 0, 0}), 124);   // the PC's red: cube level 175
+  EXPECT_EQ(nearest_xterm256({85, 85, 255}), 63);  // light blue: 95, 95, 255
   EXPECT_EQ(nearest_xterm256({0, 0, 0}), 16);
   EXPECT_EQ(nearest_xterm256({128, 128, 128}), 244);
 }

@@ -17,8 +17,12 @@ struct Case {
   std::vector<Key> keys;
 };
 
-Key ext(int scan) { return extended_key(static_cast<std::uint8_t>(scan)); }
-Key ord(int code) { return ordinary_key(static_cast<std::uint8_t>(code)); }
+Key ext(int scan) {
+  return extended_key(static_cast<std::uint8_t>(scan));
+}
+Key ord(int code) {
+  return ordinary_key(static_cast<std::uint8_t>(code));
+}
 
 std::vector<Key> decode(const std::vector<std::string>& pieces) {
   KeyDecoder d;
@@ -66,60 +70,115 @@ const Case kOrdinary[] = {
 };
 
 const Case kCursorBlock[] = {
-    {"up", {"\x1b[A"}, {ext(72)}},          {"down", {"\x1b[B"}, {ext(80)}},
-    {"left", {"\x1b[D"}, {ext(75)}},        {"right", {"\x1b[C"}, {ext(77)}},
-    {"home", {"\x1b[H"}, {ext(71)}},        {"end", {"\x1b[F"}, {ext(79)}},
-    {"app_up", {"\x1bOA"}, {ext(72)}},      {"app_home", {"\x1bOH"}, {ext(71)}},
-    {"vt220_home", {"\x1b[1~"}, {ext(71)}}, {"vt220_end", {"\x1b[4~"}, {ext(79)}},
-    {"rxvt_home", {"\x1b[7~"}, {ext(71)}},  {"rxvt_end", {"\x1b[8~"}, {ext(79)}},
-    {"page_up", {"\x1b[5~"}, {ext(73)}},    {"page_down", {"\x1b[6~"}, {ext(81)}},
-    {"insert", {"\x1b[2~"}, {ext(82)}},     {"delete", {"\x1b[3~"}, {ext(83)}},
-    {"shift_up", {"\x1b[1;2A"}, {ext(72)}}, {"rxvt_shift_up", {"\x1b[a"}, {ext(72)}},
-    {"ctrl_left", {"\x1b[1;5D"}, {ext(115)}},     {"ctrl_right", {"\x1b[1;5C"}, {ext(116)}},
-    {"ctrl_home", {"\x1b[1;5H"}, {ext(119)}},     {"ctrl_end", {"\x1b[1;5F"}, {ext(117)}},
-    {"ctrl_page_up", {"\x1b[5;5~"}, {ext(132)}},  {"ctrl_page_down", {"\x1b[6;5~"}, {ext(118)}},
-    {"ctrl_up", {"\x1b[1;5A"}, {ext(141)}},       {"ctrl_down", {"\x1b[1;5B"}, {ext(145)}},
-    {"ctrl_insert", {"\x1b[2;5~"}, {ext(146)}},   {"ctrl_delete", {"\x1b[3;5~"}, {ext(147)}},
-    {"alt_up", {"\x1b[1;3A"}, {ext(152)}},        {"alt_down", {"\x1b[1;3B"}, {ext(160)}},
-    {"alt_left", {"\x1b[1;3D"}, {ext(155)}},      {"alt_right", {"\x1b[1;3C"}, {ext(157)}},
-    {"alt_home", {"\x1b[1;3H"}, {ext(151)}},      {"alt_end", {"\x1b[1;3F"}, {ext(159)}},
-    {"alt_page_up", {"\x1b[5;3~"}, {ext(153)}},   {"alt_page_down", {"\x1b[6;3~"}, {ext(161)}},
-    {"alt_insert", {"\x1b[2;3~"}, {ext(162)}},    {"alt_delete", {"\x1b[3;3~"}, {ext(163)}},
-    {"meta_is_alt", {"\x1b[1;9A"}, {ext(152)}},   {"ctrl_alt_is_alt", {"\x1b[1;7A"}, {ext(152)}},
-    {"rxvt_ctrl_left", {"\x1bOd"}, {ext(115)}},   {"rxvt_ctrl_up", {"\x1bOa"}, {ext(141)}},
-    {"rxvt_ctrl_home", {"\x1b[7^"}, {ext(119)}},  {"rxvt_ctrl_page_down", {"\x1b[6^"}, {ext(118)}},
-    {"rxvt_alt_up", {"\x1b\x1b[A"}, {ext(152)}},  {"rxvt_alt_page_up", {"\x1b\x1b[5~"}, {ext(153)}},
+    {"up", {"\x1b[A"}, {ext(72)}},
+    {"down", {"\x1b[B"}, {ext(80)}},
+    {"left", {"\x1b[D"}, {ext(75)}},
+    {"right", {"\x1b[C"}, {ext(77)}},
+    {"home", {"\x1b[H"}, {ext(71)}},
+    {"end", {"\x1b[F"}, {ext(79)}},
+    {"app_up", {"\x1bOA"}, {ext(72)}},
+    {"app_home", {"\x1bOH"}, {ext(71)}},
+    {"vt220_home", {"\x1b[1~"}, {ext(71)}},
+    {"vt220_end", {"\x1b[4~"}, {ext(79)}},
+    {"rxvt_home", {"\x1b[7~"}, {ext(71)}},
+    {"rxvt_end", {"\x1b[8~"}, {ext(79)}},
+    {"page_up", {"\x1b[5~"}, {ext(73)}},
+    {"page_down", {"\x1b[6~"}, {ext(81)}},
+    {"insert", {"\x1b[2~"}, {ext(82)}},
+    {"delete", {"\x1b[3~"}, {ext(83)}},
+    {"shift_up", {"\x1b[1;2A"}, {ext(72)}},
+    {"rxvt_shift_up", {"\x1b[a"}, {ext(72)}},
+    {"ctrl_left", {"\x1b[1;5D"}, {ext(115)}},
+    {"ctrl_right", {"\x1b[1;5C"}, {ext(116)}},
+    {"ctrl_home", {"\x1b[1;5H"}, {ext(119)}},
+    {"ctrl_end", {"\x1b[1;5F"}, {ext(117)}},
+    {"ctrl_page_up", {"\x1b[5;5~"}, {ext(132)}},
+    {"ctrl_page_down", {"\x1b[6;5~"}, {ext(118)}},
+    {"ctrl_up", {"\x1b[1;5A"}, {ext(141)}},
+    {"ctrl_down", {"\x1b[1;5B"}, {ext(145)}},
+    {"ctrl_insert", {"\x1b[2;5~"}, {ext(146)}},
+    {"ctrl_delete", {"\x1b[3;5~"}, {ext(147)}},
+    {"alt_up", {"\x1b[1;3A"}, {ext(152)}},
+    {"alt_down", {"\x1b[1;3B"}, {ext(160)}},
+    {"alt_left", {"\x1b[1;3D"}, {ext(155)}},
+    {"alt_right", {"\x1b[1;3C"}, {ext(157)}},
+    {"alt_home", {"\x1b[1;3H"}, {ext(151)}},
+    {"alt_end", {"\x1b[1;3F"}, {ext(159)}},
+    {"alt_page_up", {"\x1b[5;3~"}, {ext(153)}},
+    {"alt_page_down", {"\x1b[6;3~"}, {ext(161)}},
+    {"alt_insert", {"\x1b[2;3~"}, {ext(162)}},
+    {"alt_delete", {"\x1b[3;3~"}, {ext(163)}},
+    {"meta_is_alt", {"\x1b[1;9A"}, {ext(152)}},
+    {"ctrl_alt_is_alt", {"\x1b[1;7A"}, {ext(152)}},
+    {"rxvt_ctrl_left", {"\x1bOd"}, {ext(115)}},
+    {"rxvt_ctrl_up", {"\x1bOa"}, {ext(141)}},
+    {"rxvt_ctrl_home", {"\x1b[7^"}, {ext(119)}},
+    {"rxvt_ctrl_page_down", {"\x1b[6^"}, {ext(118)}},
+    {"rxvt_alt_up", {"\x1b\x1b[A"}, {ext(152)}},
+    {"rxvt_alt_page_up", {"\x1b\x1b[5~"}, {ext(153)}},
     {"shift_tab", {"\x1b[Z"}, {ext(15)}},
 };
 
 const Case kFunctionKeys[] = {
-    {"f1_ss3", {"\x1bOP"}, {ext(59)}},        {"f4_ss3", {"\x1bOS"}, {ext(62)}},
-    {"f1_vt220", {"\x1b[11~"}, {ext(59)}},    {"f5", {"\x1b[15~"}, {ext(63)}},
-    {"f6", {"\x1b[17~"}, {ext(64)}},          {"f10", {"\x1b[21~"}, {ext(68)}},
-    {"f11", {"\x1b[23~"}, {ext(133)}},        {"f12", {"\x1b[24~"}, {ext(134)}},
-    {"linux_f1", {"\x1b[[A"}, {ext(59)}},     {"linux_f5", {"\x1b[[E"}, {ext(63)}},
-    {"shift_f1", {"\x1b[1;2P"}, {ext(84)}},   {"shift_f5", {"\x1b[15;2~"}, {ext(88)}},
-    {"shift_f10", {"\x1b[21;2~"}, {ext(93)}}, {"shift_f11", {"\x1b[23;2~"}, {ext(135)}},
+    {"f1_ss3", {"\x1bOP"}, {ext(59)}},
+    {"f4_ss3", {"\x1bOS"}, {ext(62)}},
+    {"f1_vt220", {"\x1b[11~"}, {ext(59)}},
+    {"f5", {"\x1b[15~"}, {ext(63)}},
+    {"f6", {"\x1b[17~"}, {ext(64)}},
+    {"f10", {"\x1b[21~"}, {ext(68)}},
+    {"f11", {"\x1b[23~"}, {ext(133)}},
+    {"f12", {"\x1b[24~"}, {ext(134)}},
+    {"linux_f1", {"\x1b[[A"}, {ext(59)}},
+    {"linux_f5", {"\x1b[[E"}, {ext(63)}},
+    {"shift_f1", {"\x1b[1;2P"}, {ext(84)}},
+    {"shift_f5", {"\x1b[15;2~"}, {ext(88)}},
+    {"shift_f10", {"\x1b[21;2~"}, {ext(93)}},
+    {"shift_f11", {"\x1b[23;2~"}, {ext(135)}},
     {"shift_f12", {"\x1b[24;2~"}, {ext(136)}},
-    {"vt220_shift_f3", {"\x1b[25~"}, {ext(86)}}, {"vt220_shift_f10", {"\x1b[34~"}, {ext(93)}},
+    {"vt220_shift_f3", {"\x1b[25~"}, {ext(86)}},
+    {"vt220_shift_f10", {"\x1b[34~"}, {ext(93)}},
     {"rxvt_shift_f11", {"\x1b[23$"}, {ext(135)}},
     {"old_xterm_shift_f1", {"\x1bO2P"}, {ext(84)}},
-    {"ctrl_f1", {"\x1b[1;5P"}, {ext(94)}},    {"ctrl_f6_prints", {"\x1b[17;5~"}, {ext(99)}},
-    {"ctrl_f7_ends", {"\x1b[18;5~"}, {ext(100)}}, {"ctrl_f10_is_home", {"\x1b[21;5~"}, {ext(103)}},
-    {"ctrl_f11", {"\x1b[23;5~"}, {ext(137)}}, {"ctrl_f12", {"\x1b[24;5~"}, {ext(138)}},
-    {"rxvt_ctrl_f1", {"\x1b[11^"}, {ext(94)}}, {"rxvt_ctrl_f7", {"\x1b[18^"}, {ext(100)}},
-    {"alt_f1_is_up", {"\x1b[1;3P"}, {ext(104)}}, {"alt_f10", {"\x1b[21;3~"}, {ext(113)}},
-    {"alt_f11", {"\x1b[23;3~"}, {ext(139)}},  {"alt_f12", {"\x1b[24;3~"}, {ext(140)}},
+    {"ctrl_f1", {"\x1b[1;5P"}, {ext(94)}},
+    {"ctrl_f6_prints", {"\x1b[17;5~"}, {ext(99)}},
+    {"ctrl_f7_ends", {"\x1b[18;5~"}, {ext(100)}},
+    {"ctrl_f10_is_home", {"\x1b[21;5~"}, {ext(103)}},
+    {"ctrl_f11", {"\x1b[23;5~"}, {ext(137)}},
+    {"ctrl_f12", {"\x1b[24;5~"}, {ext(138)}},
+    {"rxvt_ctrl_f1", {"\x1b[11^"}, {ext(94)}},
+    {"rxvt_ctrl_f7", {"\x1b[18^"}, {ext(100)}},
+    {"alt_f1_is_up", {"\x1b[1;3P"}, {ext(104)}},
+    {"alt_f10", {"\x1b[21;3~"}, {ext(113)}},
+    {"alt_f11", {"\x1b[23;3~"}, {ext(139)}},
+    {"alt_f12", {"\x1b[24;3~"}, {ext(140)}},
     {"rxvt_alt_f1", {"\x1b\x1bOP"}, {ext(104)}},
 };
 
 const Case kAltKeys[] = {
-    {"alt_x", {"\x1bx"}, {ext(45)}},        {"alt_shift_x", {"\x1bX"}, {ext(45)}},
-    {"alt_q", {"\x1bq"}, {ext(16)}},        {"alt_p", {"\x1bp"}, {ext(25)}},
-    {"alt_a", {"\x1b" "a"}, {ext(30)}},     {"alt_l", {"\x1bl"}, {ext(38)}},
-    {"alt_z", {"\x1bz"}, {ext(44)}},        {"alt_m", {"\x1bm"}, {ext(50)}},
-    {"alt_1", {"\x1b" "1"}, {ext(120)}},    {"alt_9", {"\x1b" "9"}, {ext(128)}},
-    {"alt_0", {"\x1b" "0"}, {ext(129)}},    {"alt_o_after_time_out", {"\x1bO", kTimeOut}, {ext(24)}},
+    {"alt_x", {"\x1bx"}, {ext(45)}},
+    {"alt_shift_x", {"\x1bX"}, {ext(45)}},
+    {"alt_q", {"\x1bq"}, {ext(16)}},
+    {"alt_p", {"\x1bp"}, {ext(25)}},
+    {"alt_a",
+     {"\x1b"
+      "a"},
+     {ext(30)}},
+    {"alt_l", {"\x1bl"}, {ext(38)}},
+    {"alt_z", {"\x1bz"}, {ext(44)}},
+    {"alt_m", {"\x1bm"}, {ext(50)}},
+    {"alt_1",
+     {"\x1b"
+      "1"},
+     {ext(120)}},
+    {"alt_9",
+     {"\x1b"
+      "9"},
+     {ext(128)}},
+    {"alt_0",
+     {"\x1b"
+      "0"},
+     {ext(129)}},
+    {"alt_o_after_time_out", {"\x1bO", kTimeOut}, {ext(24)}},
     {"alt_bracket_after_time_out", {"\x1b[", kTimeOut}, {ext(26)}},
     {"alt_backspace", {"\x1b\x7f"}, {ext(14)}},
 };
@@ -141,16 +200,36 @@ const Case kUtf8[] = {
     {"box_drawing", {"\xe2\x95\x90"}, {ord(205)}},
     {"no_break_space", {"\xc2\xa0"}, {ord(255)}},
     {"split_across_reads", {"\xc3", "\xa4"}, {ord(132)}},
-    {"outside_code_page_dropped", {"\xe2\x82\xac" "a"}, {ord('a')}},
-    {"symbol_of_a_control_dropped", {"\xe2\x99\xaa" "a"}, {ord('a')}},
-    {"invalid_lead_dropped", {"\xff" "a"}, {ord('a')}},
-    {"cut_short_dropped", {"\xc3" "a"}, {ord('a')}},
-    {"overlong_dropped", {"\xc0\xaf" "a"}, {ord('a')}},
+    {"outside_code_page_dropped",
+     {"\xe2\x82\xac"
+      "a"},
+     {ord('a')}},
+    {"symbol_of_a_control_dropped",
+     {"\xe2\x99\xaa"
+      "a"},
+     {ord('a')}},
+    {"invalid_lead_dropped",
+     {"\xff"
+      "a"},
+     {ord('a')}},
+    {"cut_short_dropped",
+     {"\xc3"
+      "a"},
+     {ord('a')}},
+    {"overlong_dropped",
+     {"\xc0\xaf"
+      "a"},
+     {ord('a')}},
     {"unfinished_dropped_at_time_out", {"\xe2\x94", kTimeOut, "a"}, {ord('a')}},
-    {"c1_control_dropped", {"\xc2\x9b" "a"}, {ord('a')}},
+    {"c1_control_dropped",
+     {"\xc2\x9b"
+      "a"},
+     {ord('a')}},
 };
 
-std::string case_name(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
+std::string case_name(const ::testing::TestParamInfo<Case>& info) {
+  return info.param.name;
+}
 
 INSTANTIATE_TEST_SUITE_P(Ordinary, KeyDecoderTable, ::testing::ValuesIn(kOrdinary), case_name);
 INSTANTIATE_TEST_SUITE_P(CursorBlock, KeyDecoderTable, ::testing::ValuesIn(kCursorBlock), case_name);
