@@ -9,7 +9,7 @@ cd "$here/.."
 source "$here/install-packages.sh"
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
           libvterm-dev zlib1g-dev console-data console-setup-linux
-          cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils less)
+          cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils fonts-dejavu-core less)
 install_packages "${packages[@]}"
 
 jobs=$(nproc)
