@@ -29,14 +29,6 @@ class NoKeyboard final : public vz::Keyboard {
   vz::Key wait() override { return vz::ordinary_key(27); }
 };
 
-// Stands in when no printer service could be made: always timed out, like a printer switched off.
-class NoPrinter final : public vz::Printer {
- public:
-  std::uint8_t status() override { return vz::printer_status::time_out; }
-  std::uint8_t send(std::uint8_t) override { return vz::printer_status::time_out; }
-  void end_job() override {}
-};
-
 std::uint64_t random_seed() {
   if (const char* text = std::getenv("VIDEZIZA_SEED"); text != nullptr && *text != '\0') {
     char* end = nullptr;
@@ -62,9 +54,8 @@ int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
   vz::TextAdapter video(vz::load_builtin_fonts());
   vz::PosixFiles files(".");
-  std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
-  NoPrinter no_printer;
-  vz::Printer& lpt = printer ? *printer : no_printer;
+  const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
+  vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
 
   if (::isatty(STDOUT_FILENO) == 1) {

@@ -71,17 +71,11 @@ Action dispatch(Program& p) {
       scroll_window(p, true);
       v.QWR1 = v.QWR2 = static_cast<std::int16_t>(h);
     }
-  } else if (is_extended(k, scan::page_up)) {
+  } else if (is_extended(k, scan::page_up) || is_extended(k, scan::page_down)) {
+    // A page step keeps one line of the old page; in a document that fits it draws nothing.
     if (h < p.doc.ANZ) {
-      v.TTX = static_cast<std::int16_t>(std::max(v.TTX - (h - 1), 1));
-      whole_window();
-    } else {
-      v.QWR1 = 1;
-      v.QWR2 = 0;
-    }
-  } else if (is_extended(k, scan::page_down)) {
-    if (h < p.doc.ANZ) {
-      v.TTX = static_cast<std::int16_t>(std::min(v.TTX + (h - 1), last_top));
+      const int step = is_extended(k, scan::page_up) ? -(h - 1) : h - 1;
+      v.TTX = static_cast<std::int16_t>(std::clamp(v.TTX + step, 1, last_top));
       whole_window();
     } else {
       v.QWR1 = 1;
