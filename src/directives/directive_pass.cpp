@@ -9,8 +9,8 @@
 #include "directives/keywords.hpp"
 #include "directives/list_values.hpp"
 #include "directives/numbers.hpp"
-#include "directives/upper_case.hpp"
-#include "startup/program.hpp"
+#include "platform/upper_case.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -1,7 +1,7 @@
 #include "effects/fade.hpp"
 
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -6,8 +6,8 @@
 
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -6,8 +6,8 @@
 
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/program.hpp"
-#include "viewer/colour_prefix.hpp"
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 
 namespace vz {
 

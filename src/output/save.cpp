@@ -6,12 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 #include "platform/key.hpp"
+#include "platform/pc_keys.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/program.hpp"
-#include "viewer/colour_prefix.hpp"
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 
 namespace vz {
 
@@ -19,8 +20,6 @@ namespace {
 
 constexpr std::size_t kNameLength = 30;
 constexpr int kFieldColumn80 = 37;
-// Scan code of cursor left.
-constexpr std::uint8_t kCursorLeft = 75;
 
 // The one-line box and its label.
 void draw_box(Program& p) {
@@ -59,7 +58,7 @@ void edit_name(Program& p) {
     const Key& key = p.view.I;
     if (key.empty()) continue;
     const auto first = static_cast<std::uint8_t>(key[0]);
-    if (first == 8 || key == extended_key(kCursorLeft)) {
+    if (first == 8 || key == extended_key(pc::scan::left)) {
       if (!p.SPFL.empty()) p.SPFL.pop_back();
     } else if (first == 27) {
       p.SPFL.clear();

@@ -1,5 +1,7 @@
 #include "platform/cp437.hpp"
 
+#include "platform/utf8.hpp"
+
 namespace vz::cp437 {
 
 namespace {
@@ -40,66 +42,23 @@ std::optional<std::uint8_t> from_unicode(char32_t cp) {
   return std::nullopt;
 }
 
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 std::string to_utf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char c : bytes) append_utf8(out, glyph(static_cast<std::uint8_t>(c)));
+  for (char c : bytes) utf8::append(out, glyph(static_cast<std::uint8_t>(c)));
   return out;
 }
 
-std::optional<std::string> from_utf8(std::string_view utf8) {
+std::optional<std::string> from_utf8(std::string_view text) {
   std::string out;
-  std::size_t i = 0;
-  while (i < utf8.size()) {
-    const auto lead = static_cast<std::uint8_t>(utf8[i]);
-    char32_t cp = 0;
-    int extra = 0;
-    if (lead < 0x80) {
-      cp = lead;
-    } else if ((lead & 0xE0) == 0xC0) {
-      cp = lead & 0x1F;
-      extra = 1;
-    } else if ((lead & 0xF0) == 0xE0) {
-      cp = lead & 0x0F;
-      extra = 2;
-    } else if ((lead & 0xF8) == 0xF0) {
-      cp = lead & 0x07;
-      extra = 3;
-    } else {
-      return std::nullopt;
-    }
-    if (i + static_cast<std::size_t>(extra) >= utf8.size() && extra > 0) return std::nullopt;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cont = static_cast<std::uint8_t>(utf8[i + static_cast<std::size_t>(k)]);
-      if ((cont & 0xC0) != 0x80) return std::nullopt;
-      cp = (cp << 6) | (cont & 0x3F);
-    }
-    // Overlong forms and surrogates are not valid UTF-8.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) ||
-        (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-      return std::nullopt;
-    const auto byte = from_unicode(cp);
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const utf8::Step step = utf8::decode(text);
+    if (step.kind != utf8::Step::Kind::character) return std::nullopt;
+    const auto byte = from_unicode(step.cp);
     if (!byte) return std::nullopt;
     out += static_cast<char>(*byte);
-    i += static_cast<std::size_t>(extra) + 1;
+    text.remove_prefix(step.length);
   }
   return out;
 }

@@ -13,8 +13,6 @@ namespace vz::cp437 {
 char32_t glyph(std::uint8_t b);
 // The byte whose glyph is the code point, if code page 437 has it (a blank gives 32, never 0/255).
 std::optional<std::uint8_t> from_unicode(char32_t cp);
-// UTF-8 encoding of one code point.
-void append_utf8(std::string& out, char32_t cp);
 // A code page 437 string as UTF-8 glyphs (no byte becomes a control character).
 std::string to_utf8(std::string_view bytes);
 // A UTF-8 string as code page 437 bytes; nothing when it is not valid UTF-8 or holds a character

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "directives/directive_pass.hpp"
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 #include "document/file_selection.hpp"
 #include "document/loader.hpp"
 #include "help/usage.hpp"
 #include "screen/charset.hpp"
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
-#include "viewer/colour_prefix.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
 
@@ -38,6 +38,18 @@ bool take_switch(std::string& argument, std::string_view sw) {
     found = true;
   }
   return found;
+}
+
+// Blink switch and colour adjustment before the first page: with blinking on, the bright
+// foregrounds of the text, help bar and title lose their intensity bit.
+void set_blinking_and_colours(Program& p) {
+  Settings& s = p.set;
+  s.BBBL = s.BBBL > 0 ? 1 : 0;
+  p.pc.video.set_blinking(s.BBBL == 1);
+  if (s.BBBL == 1) {
+    for (std::int16_t* colour : {&s.BBI1, &s.BBTF, &s.BBT1})
+      if (*colour > 7) *colour = static_cast<std::int16_t>(*colour - 8);
+  }
 }
 
 void capture_palette(Program& p) {

@@ -2,8 +2,8 @@
 
 #include "effects/fade.hpp"
 #include "screen/frames.hpp"
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

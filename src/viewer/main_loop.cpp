@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "directives/upper_case.hpp"
+#include "core/program.hpp"
 #include "effects/fade.hpp"
 #include "effects/screensaver.hpp"
 #include "help/help_panel.hpp"
 #include "output/print.hpp"
 #include "output/save.hpp"
-#include "startup/program.hpp"
+#include "platform/pc_keys.hpp"
+#include "platform/upper_case.hpp"
 #include "viewer/exit_sequence.hpp"
 #include "viewer/page.hpp"
 
@@ -16,28 +17,10 @@ namespace vz {
 
 namespace {
 
-// BIOS scan codes of the keys the viewer knows.
-namespace scan {
-constexpr std::uint8_t alt_x = 45;
-constexpr std::uint8_t f1 = 59;
-constexpr std::uint8_t f2 = 60;
-constexpr std::uint8_t f5 = 63;
-constexpr std::uint8_t f9 = 67;
-constexpr std::uint8_t f10 = 68;
-constexpr std::uint8_t home = 71;
-constexpr std::uint8_t up = 72;
-constexpr std::uint8_t page_up = 73;
-constexpr std::uint8_t end = 79;
-constexpr std::uint8_t down = 80;
-constexpr std::uint8_t page_down = 81;
-}  // namespace scan
+using pc::is_extended;
+namespace scan = pc::scan;
 
-bool is_extended(const Key& k, std::uint8_t code) {
-  return k.size() == 2 && k[0] == '\0' && static_cast<std::uint8_t>(k[1]) == code;
-}
-bool first_byte_is(const Key& k, std::uint8_t code) {
-  return k.size() == 1 && static_cast<std::uint8_t>(k[0]) == code;
-}
+bool first_byte_is(const Key& k, std::uint8_t code) { return pc::is_ordinary(k, code); }
 
 // Moves the text window's rows by one (the full screen width) and blanks the row uncovered.
 void scroll_window(Program& p, bool up) {

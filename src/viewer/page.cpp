@@ -5,20 +5,10 @@
 
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/program.hpp"
-#include "viewer/colour_prefix.hpp"
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 
 namespace vz {
-
-void set_blinking_and_colours(Program& p) {
-  Settings& s = p.set;
-  s.BBBL = s.BBBL > 0 ? 1 : 0;
-  p.pc.video.set_blinking(s.BBBL == 1);
-  if (s.BBBL == 1) {
-    for (std::int16_t* colour : {&s.BBI1, &s.BBTF, &s.BBT1})
-      if (*colour > 7) *colour = static_cast<std::int16_t>(*colour - 8);
-  }
-}
 
 namespace {
 

@@ -4,8 +4,6 @@ namespace vz {
 
 struct Program;
 
-// Blink switch and colour adjustment (start-up, before the first page).
-void set_blinking_and_colours(Program& p);
 // Lays out the first page: text colours, title and help bars, window, percentage sign, key drain.
 void prepare_first_page(Program& p);
 // Draws window rows QWR1 to QWR2.

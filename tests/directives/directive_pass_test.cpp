@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 #include "support/temp_folder.hpp"
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

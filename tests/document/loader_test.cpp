@@ -12,7 +12,7 @@
 
 #include "support/temp_folder.hpp"
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 
 namespace vz::testing {
 
@@ -111,7 +112,7 @@ std::string VtScreen::row_text(int row) const {
   std::size_t kept = 0;
   for (int c = 0; c < columns_; ++c) {
     const char32_t g = cell(row, c).glyph;
-    cp437::append_utf8(text, g);
+    utf8::append(text, g);
     if (g != U' ') kept = text.size();
   }
   text.resize(kept);

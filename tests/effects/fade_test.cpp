@@ -4,7 +4,7 @@
 
 #include "effects/fade.hpp"
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

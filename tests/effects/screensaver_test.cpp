@@ -11,7 +11,7 @@
 #include "platform/headless/headless.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

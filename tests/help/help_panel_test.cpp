@@ -13,7 +13,7 @@
 #include "screen/charset.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 #include "support/golden.hpp"
 
 namespace vz {

@@ -7,7 +7,7 @@
 
 #include "platform/cp437.hpp"
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 #include "support/harness.hpp"
 
 namespace vz::testing {

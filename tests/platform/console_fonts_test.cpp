@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 #include "support/harness.hpp"
 
 namespace vz {
@@ -92,7 +93,7 @@ TEST(ConsoleFonts, UnicodeTablesOrderTheGlyphsAndTheLargeFontFillsGaps) {
     for (int j = 0; j < 16; ++j) psf2.push_back(pattern(g, j));
   for (int g = 0; g < 256; ++g) {
     std::string utf8;
-    cp437::append_utf8(utf8, cp437::glyph(static_cast<std::uint8_t>(255 - g)));
+    utf8::append(utf8, cp437::glyph(static_cast<std::uint8_t>(255 - g)));
     psf2.insert(psf2.end(), utf8.begin(), utf8.end());
     psf2.push_back(0xFE);  // a combining sequence, which names no single character
     psf2.insert(psf2.end(), {'x', 'y'});

@@ -28,7 +28,7 @@
 #include "output/print.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/posix/printers.hpp"
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vz {

@@ -11,8 +11,8 @@
 #include "directives/directive_pass.hpp"
 #include "document/loader.hpp"
 #include "platform/headless/headless.hpp"
-#include "startup/program.hpp"
-#include "viewer/colour_prefix.hpp"
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 
 namespace vz {
 namespace {

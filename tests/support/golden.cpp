@@ -6,13 +6,14 @@
 #include <sstream>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 
 namespace vz::testing {
 
 std::string row_text(const TextAdapter& screen, int row, int column, int count) {
   std::string out;
   for (int c = column; c < column + count && c < screen.columns(); ++c)
-    cp437::append_utf8(out, cp437::glyph(screen.cell_at(row, c).ch));
+    utf8::append(out, cp437::glyph(screen.cell_at(row, c).ch));
   return out;
 }
 

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <optional>
 #include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 
 namespace vz {
 
@@ -80,31 +82,6 @@ std::optional<ConsoleFont> parse_psf1(const std::vector<std::uint8_t>& b) {
   return font;
 }
 
-// One UTF-8 character from b at `at`, moving `at` past it; nothing for a malformed one.
-std::optional<char32_t> utf8_char(const std::vector<std::uint8_t>& b, std::size_t& at, std::size_t end) {
-  const std::uint8_t lead = b[at++];
-  int more = 0;
-  char32_t cp = 0;
-  if (lead < 0x80) return lead;
-  if ((lead & 0xE0) == 0xC0) {
-    more = 1;
-    cp = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    more = 2;
-    cp = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    more = 3;
-    cp = lead & 0x07;
-  } else {
-    return std::nullopt;
-  }
-  for (; more > 0; --more) {
-    if (at >= end || (b[at] & 0xC0) != 0x80) return std::nullopt;
-    cp = cp << 6 | (b[at++] & 0x3F);
-  }
-  return cp;
-}
-
 // PSF version 2: a header of little-endian words (magic, version, header size, flags, glyph count,
 // bytes per glyph, height, width), the glyphs, then per glyph UTF-8 characters ended by FF, in
 // which FE starts the combining sequences.
@@ -138,8 +115,10 @@ std::optional<ConsoleFont> parse_psf2(const std::vector<std::uint8_t>& b) {
         ++at;
         continue;
       }
-      const auto cp = utf8_char(b, at, b.size());
-      if (cp && !in_sequence) name_glyph(font, *cp, g);
+      const std::string_view rest(reinterpret_cast<const char*>(b.data()) + at, b.size() - at);
+      const utf8::Step step = utf8::decode(rest);
+      if (step.kind == utf8::Step::Kind::character && !in_sequence) name_glyph(font, step.cp, g);
+      at += step.length;
     }
     ++at;
   }

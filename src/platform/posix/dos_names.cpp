@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 
 namespace vz {
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "directives/upper_case.hpp"
+#include "platform/upper_case.hpp"
 #include "platform/cp437.hpp"
 #include "platform/posix/dos_names.hpp"
 

@@ -23,6 +23,7 @@
 #endif
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 
 extern char** environ;
 
@@ -236,7 +237,7 @@ std::string job_text(std::string_view bytes) {
     if (ch == '\r' || ch == '\n') {
       out += ch;
     } else {
-      cp437::append_utf8(out, cp437::glyph(static_cast<std::uint8_t>(ch)));
+      utf8::append(out, cp437::glyph(static_cast<std::uint8_t>(ch)));
     }
   }
   return out;

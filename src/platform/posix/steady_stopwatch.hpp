@@ -1,21 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "platform/presenter.hpp"
 #include "platform/stopwatch.hpp"
 
 namespace vz {
 
 // The steady clock (CLOCK_MONOTONIC) in whole microseconds.
 std::uint64_t steady_now_us();
-
-// What a sleep keeps on the screen while it waits.
-class Presenter {
- public:
-  virtual ~Presenter() = default;
-  // Presents the screen if it changed and a frame is due at now_us; returns the time at which a
-  // change held back by the frame rate can be presented, or 0 when nothing is held back.
-  virtual std::uint64_t present(std::uint64_t now_us) = 0;
-};
 
 // The PC timer as the steady clock; sleeps go to absolute deadlines and present the display
 // (if there is one) while they wait.

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
+#include "platform/utf8.hpp"
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
@@ -30,7 +31,7 @@ bool holds(std::string_view set, std::uint8_t ch) {
 void append_glyph(std::string& out, char32_t g) {
   // The glyph table holds no control characters; this keeps it so whatever a table says.
   if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = kBlank;
-  cp437::append_utf8(out, g);
+  utf8::append(out, g);
 }
 
 int utf8_length(char32_t g) {

@@ -3,107 +3,27 @@
 #include <array>
 
 #include "platform/cp437.hpp"
+#include "platform/pc_keys.hpp"
+#include "platform/utf8.hpp"
 
 namespace vz::term {
 
 namespace {
+
+using pc::Modifiers;
+using pc::Named;
+using pc::named_key;
+using pc::alt_scan_code;
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kNeedMore = 0;
 // Longest parameter text accepted in a sequence; anything longer is noise, not a key.
 constexpr std::size_t kMaxParameterBytes = 32;
 
-// The keys a terminal sends as sequences, in the order of the tables below.
-enum class Named {
-  up,
-  down,
-  left,
-  right,
-  home,
-  end,
-  page_up,
-  page_down,
-  insert,
-  del,
-  f1,
-  f2,
-  f3,
-  f4,
-  f5,
-  f6,
-  f7,
-  f8,
-  f9,
-  f10,
-  f11,
-  f12
-};
-
-struct Modifiers {
-  bool shift = false;
-  bool alt = false;
-  bool ctrl = false;
-};
-
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta, which a PC keyboard calls Alt).
 Modifiers from_parameter(int p) {
   const int bits = p > 1 ? p - 1 : 0;
   return Modifiers{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
-}
-
-// BIOS scan codes of the cursor block: Up Down Left Right Home End PgUp PgDn Ins Del.
-constexpr std::array<std::uint8_t, 10> kCursorPlain{72, 80, 75, 77, 71, 79, 73, 81, 82, 83};
-constexpr std::array<std::uint8_t, 10> kCursorCtrl{141, 145, 115, 116, 119, 117, 132, 118, 146, 147};
-constexpr std::array<std::uint8_t, 10> kCursorAlt{152, 160, 155, 157, 151, 159, 153, 161, 162, 163};
-// F1 to F12: F1-F10 in runs of ten per modifier, F11 and F12 added later by the enhanced keyboard.
-constexpr std::array<std::uint8_t, 12> kFunctionPlain{59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134};
-constexpr std::array<std::uint8_t, 12> kFunctionShift{84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 135, 136};
-constexpr std::array<std::uint8_t, 12> kFunctionCtrl{94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 137, 138};
-constexpr std::array<std::uint8_t, 12> kFunctionAlt{104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 139, 140};
-
-// A PC keyboard tests Alt first, then Ctrl, then Shift.
-Key named_key(Named k, Modifiers m) {
-  const auto i = static_cast<std::size_t>(k);
-  if (i < kCursorPlain.size()) {
-    const auto& table = m.alt ? kCursorAlt : m.ctrl ? kCursorCtrl : kCursorPlain;
-    return extended_key(table[i]);
-  }
-  const std::size_t f = i - kCursorPlain.size();
-  const auto& table = m.alt ? kFunctionAlt : m.ctrl ? kFunctionCtrl : m.shift ? kFunctionShift : kFunctionPlain;
-  return extended_key(table[f]);
-}
-
-// Alt with an ordinary key gives 0 and the key's scan code; the top row's digits, "-" and "="
-// have their own codes (120-131) because their scan codes are taken by Alt+numpad entry.
-std::optional<std::uint8_t> alt_scan_code(std::uint8_t c) {
-  // The letter rows of the PC keyboard from scan code 16; the gaps are the keys between them.
-  static constexpr std::string_view kLetters = "qwertyuiop____asdfghjkl_____zxcvbnm";
-  if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c + 32);
-  if (c >= 'a' && c <= 'z') return static_cast<std::uint8_t>(16 + kLetters.find(static_cast<char>(c)));
-  if (c >= '1' && c <= '9') return static_cast<std::uint8_t>(120 + (c - '1'));
-  // The other keys with a code of their own under Alt on the PC's enhanced keyboard: Backspace
-  // (DEL or BS) 14, Enter 28, Tab 165.
-  static constexpr std::array<std::pair<char, std::uint8_t>, 16> kOthers{{
-      {'0', 129},
-      {'-', 130},
-      {'=', 131},
-      {'[', 26},
-      {']', 27},
-      {';', 39},
-      {'\'', 40},
-      {'`', 41},
-      {'\\', 43},
-      {',', 51},
-      {'.', 52},
-      {'/', 53},
-      {'\x7f', 14},
-      {'\b', 14},
-      {'\r', 28},
-      {'\t', 165},
-  }};
-  for (const auto& [key, scan] : kOthers)
-    if (static_cast<std::uint8_t>(key) == c) return scan;
-  return std::nullopt;
 }
 
 // The keys of "CSI n ~" (and rxvt's "CSI n ^ / $ / @"): VT220 editing and function keys. Shifted
@@ -312,36 +232,15 @@ std::size_t KeyDecoder::decode_ss3(std::size_t start, bool alt, bool final) {
 }
 
 std::size_t KeyDecoder::decode_utf8(bool final) {
-  const auto lead = static_cast<std::uint8_t>(buffer_[0]);
-  std::size_t length = 0;
-  char32_t cp = 0;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-    cp = lead & 0x1F;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    cp = lead & 0x0F;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    cp = lead & 0x07;
-  } else {
-    return 1;  // not a lead byte: dropped
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (k >= buffer_.size()) return final ? k : kNeedMore;
-    const auto b = static_cast<std::uint8_t>(buffer_[k]);
-    if ((b & 0xC0) != 0x80) return k;  // cut short: the bytes so far are dropped
-    // Overlong forms, surrogates and code points past U+10FFFF are not characters.
-    if (k == 1 && ((lead == 0xE0 && b < 0xA0) || (lead == 0xED && b >= 0xA0) || (lead == 0xF0 && b < 0x90) ||
-                   (lead == 0xF4 && b >= 0x90)))
-      return k + 1;
-    cp = (cp << 6) | (b & 0x3F);
-  }
+  const utf8::Step step = utf8::decode(std::string_view(buffer_.data(), buffer_.size()));
+  if (step.kind == utf8::Step::Kind::incomplete) return final ? step.length : kNeedMore;
+  if (step.kind == utf8::Step::Kind::invalid) return step.length;  // dropped
+  const char32_t cp = step.cp;
   // A character whose code page 437 byte is a control code (the PC's symbols such as "♪" for 13)
   // is not typed as that control: it would act as Enter, Esc or Backspace.
   const auto byte = cp437::from_unicode(cp);
   if (byte && *byte >= 0x20 && *byte != 0x7F) emit(ordinary_key(*byte));
-  return length;
+  return step.length;
 }
 
 }  // namespace vz::term

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {

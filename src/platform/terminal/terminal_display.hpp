@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/posix/steady_stopwatch.hpp"
+#include "platform/presenter.hpp"
 #include "platform/terminal/frame_writer.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "platform/text_adapter.hpp"

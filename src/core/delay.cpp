@@ -1,8 +1,8 @@
-#include "startup/delay.hpp"
+#include "core/delay.hpp"
 
 #include <cmath>
 
-#include "startup/program.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "directives/settings.hpp"
-#include "document/line_store.hpp"
+#include "core/settings.hpp"
+#include "core/line_store.hpp"
 #include "platform/platform.hpp"
-#include "viewer/view_state.hpp"
+#include "core/view_state.hpp"
 
 namespace vz {
 

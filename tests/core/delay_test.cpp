@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless.hpp"
-#include "startup/delay.hpp"
-#include "startup/program.hpp"
+#include "core/delay.hpp"
+#include "core/program.hpp"
 
 namespace vz {
 namespace {

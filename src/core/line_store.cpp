@@ -1,4 +1,4 @@
-#include "document/line_store.hpp"
+#include "core/line_store.hpp"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "viewer/colour_prefix.hpp"
+#include "document/line_view.hpp"
 
 #include "directives/numbers.hpp"
 

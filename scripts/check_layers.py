@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Checks that every source file under src/ includes only the layers below it.
+
+The program is built in layers, each a library that links only what is below it:
+
+    platform      the PC's services as interfaces, the text adapter, code page 437
+    posix         files, printers, console fonts and the clock on Linux
+    terminal      the terminal display and keyboard
+    headless      the test machine (tests only)
+    core          the program's state (Program and the structs it holds) and the delay unit
+    program       the subsystems: startup, document, directives, screen, viewer, output,
+                  effects, help
+    main.cpp      builds the real machine
+
+A project header is named by its folder under src/ ("platform/text_adapter.hpp"). System headers
+with a ".h" or a folder in their name (POSIX, termios, display libraries) are the machine's and are
+allowed only in the layers that stand for it.
+
+Usage: check_layers.py [SRC_DIR]; exits 1 and lists each wrong include when there is one.
+"""
+import pathlib
+import re
+import sys
+
+SUBSYSTEMS = ["startup", "document", "directives", "screen", "viewer", "output", "effects", "help"]
+
+# Layer of a file: the first rule whose folder prefix matches its path under src/.
+LAYERS = [
+    ("platform/posix/", "posix"),
+    ("platform/terminal/", "terminal"),
+    ("platform/headless/", "headless"),
+    ("platform/window/", "window"),
+    ("platform/render/", "render"),
+    ("platform/", "platform"),
+    ("core/", "core"),
+] + [(name + "/", "program") for name in SUBSYSTEMS] + [("main.cpp", "main"), ("snap/", "main")]
+
+# What each layer may include (layers, by name), and whether it may include machine headers.
+ALLOWED = {
+    "platform": ({"platform"}, False),
+    "render": ({"platform", "render"}, False),
+    "posix": ({"platform", "posix"}, True),
+    "terminal": ({"platform", "posix", "terminal"}, True),
+    "window": ({"platform", "posix", "render", "window"}, True),
+    "headless": ({"platform", "posix", "headless"}, True),
+    "core": ({"platform", "core"}, False),
+    "program": ({"platform", "core", "program"}, False),
+    "main": ({"platform", "posix", "terminal", "window", "render", "headless", "core", "program",
+              "main"}, True),
+}
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def layer_of(relative: str) -> str | None:
+    for prefix, layer in LAYERS:
+        if relative.startswith(prefix):
+            return layer
+    return None
+
+
+def main() -> int:
+    src = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else pathlib.Path(__file__).parent.parent / "src")
+    faults = []
+    for path in sorted(src.rglob("*")):
+        if path.suffix not in (".hpp", ".cpp", ".h"):
+            continue
+        relative = path.relative_to(src).as_posix()
+        layer = layer_of(relative)
+        if layer is None:
+            faults.append(f"{relative}: not in any layer (add its folder to {__file__})")
+            continue
+        allowed, machine = ALLOWED[layer]
+        for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
+            match = INCLUDE.match(line)
+            if not match:
+                continue
+            kind, name = match.groups()
+            if kind == "<":
+                if not machine and (name.endswith(".h") or "/" in name):
+                    faults.append(f"{relative}:{number}: {layer} includes the machine header <{name}>")
+                continue
+            target = layer_of(name)
+            if target is None or target not in allowed:
+                faults.append(f"{relative}:{number}: {layer} includes \"{name}\" ({target or 'unknown'})")
+    for fault in faults:
+        print(fault)
+    if faults:
+        print(f"{len(faults)} wrong include(s)")
+        return 1
+    print("layers: every include points down")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
