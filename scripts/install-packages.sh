@@ -11,3 +11,9 @@ install_packages() {
   $sudo apt-get update -qq >&2
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 }
+
+# package_list NAME: the packages listed in scripts/packages/NAME.txt (blank lines and comments
+# skipped).
+package_list() {
+  grep -v -E '^\s*(#|$)' "$(dirname "${BASH_SOURCE[0]}")/packages/$1.txt"
+}

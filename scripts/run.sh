@@ -6,7 +6,7 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 
 # shellcheck source=install-packages.sh
 source "$root/scripts/install-packages.sh"
-packages=(cmake ninja-build g++ zlib1g-dev console-data console-setup-linux)
+mapfile -t packages < <(package_list build)
 install_packages "${packages[@]}"
 
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)

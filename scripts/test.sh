@@ -7,12 +7,12 @@ cd "$here/.."
 
 # shellcheck source=install-packages.sh
 source "$here/install-packages.sh"
-packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev pkg-config
-          libvterm-dev zlib1g-dev console-data console-setup-linux
-          cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils fonts-dejavu-core less)
+mapfile -t packages < <(package_list build; package_list integration)
 install_packages "${packages[@]}"
 
 jobs=$(nproc)
+python3 scripts/check_layers.py
+
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

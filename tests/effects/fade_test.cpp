@@ -70,7 +70,7 @@ TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
   clock.steps.clear();
   FADE(p, 0);  // a second fade-out flashes to full brightness first
   EXPECT_EQ(clock.steps.front()[27], 63);
-  for (std::int16_t typ : {5, -1}) {
+  for (const std::int16_t typ : {std::int16_t{5}, std::int16_t{-1}}) {
     clock.steps.clear();
     FADE(p, typ);
     EXPECT_EQ(clock.steps.front()[27], 0);

@@ -70,7 +70,7 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
 TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
   HeadlessMachine machine{"."};
   struct LevelAtEachWait final : Stopwatch {
-    explicit LevelAtEachWait(HeadlessMachine& m) : m(m) {}
+    explicit LevelAtEachWait(HeadlessMachine& machine) : m(machine) {}
     std::uint64_t now_us() override { return now; }
     void sleep_until_us(std::uint64_t deadline) override {
       now = deadline;
