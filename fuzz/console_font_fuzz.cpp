@@ -1,0 +1,61 @@
+// The console font reader: the input is the file of all three built-in fonts (one file that each
+// of their names links to), read as PSF 1 or 2, gzip-compressed or not. Whatever the bytes, each
+// font comes back whole: 256 glyphs of its own height.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/posix/console_fonts.hpp"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class FontFolder {
+ public:
+  FontFolder() {
+    std::string pattern = (fs::temp_directory_path() / "videziza-fonts-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    path_ = pattern;
+    for (const char* name : {"Uni2-VGA14.psfu", "Uni2-VGA8.psfu"}) {
+      if (::symlink("default8x16.psfu", (path_ + "/" + name).c_str()) != 0) std::abort();
+    }
+    ::setenv("VIDEZIZA_FONTDIR", path_.c_str(), 1);
+  }
+  ~FontFolder() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  FontFolder(const FontFolder&) = delete;
+  FontFolder& operator=(const FontFolder&) = delete;
+
+  void write(const std::uint8_t* data, std::size_t size) const {
+    std::ofstream out(path_ + "/default8x16.psfu", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) std::abort();
+  }
+
+ private:
+  std::string path_;
+};
+
+void expect_whole(const vz::Font& font, int height) {
+  if (font.height != height || font.glyphs.size() != 256u * static_cast<std::size_t>(height)) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const FontFolder folder;
+  folder.write(data, size);
+  const vz::BuiltinFonts fonts = vz::load_builtin_fonts();
+  expect_whole(fonts.font8x8, 8);
+  expect_whole(fonts.font8x14, 14);
+  expect_whole(fonts.font8x16, 16);
+  return 0;
+}
