@@ -2,6 +2,7 @@
 // one, plain text lines otherwise.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -70,9 +71,11 @@ int main(int argc, char** argv) {
       return code;
     }
   }
+  // A reader that has gone (a closed pipe) fails the write instead of ending the program.
+  std::signal(SIGPIPE, SIG_IGN);
   vz::PlainConsole console;
   NoKeyboard keyboard;
   vz::SteadyStopwatch stopwatch;
   vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-  return vz::run_program(pc, command_line);
+  return console.finish(vz::run_program(pc, command_line));
 }

@@ -1,9 +1,11 @@
 #include "output/print.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "platform/pc_keys.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
 #include "core/program.hpp"
@@ -30,6 +32,24 @@ bool printer_fault(std::uint8_t status) {
 // (36) less one blank on each side.
 constexpr std::string_view kPrompt80 = "[Enter] Print                 [Esc] Cancel";
 constexpr std::string_view kPrompt40 = "[Enter] Print         [Esc] Cancel";
+// While the bytes go out, the prompt row says so, with Esc where it was.
+constexpr std::string_view kSending80 = "Printing...                   [Esc] Cancel";
+constexpr std::string_view kSending40 = "Printing...           [Esc] Cancel";
+constexpr std::string_view kFailed = "Print failed. Press a key.";
+
+std::string_view prompt(const Program& p) {
+  return p.set.BBSP == 40 ? kPrompt40 : kPrompt80;
+}
+
+// Writes a text on the prompt row, centred in a field as wide as the prompt, so that it covers
+// whatever the row showed.
+void write_prompt_row(Program& p, std::string_view text) {
+  const std::size_t width = prompt(p).size();
+  std::string row(width, ' ');
+  const std::size_t length = std::min(text.size(), width);
+  row.replace((width - length) / 2, length, text.substr(0, length));
+  XPRINT2(p.pc.video, p.MIDROW + 3, 0, row);
+}
 
 // The box with the reminder, the page count and the prompt, centred in the box's colours.
 void draw_dialog(Program& p) {
@@ -49,16 +69,41 @@ void draw_dialog(Program& p) {
   } else {
     XPRINT2(screen, top + 2, 0, "You will require  " + std::to_string(pages) + " pages. OK?");
   }
-  XPRINT2(screen, top + 3, 0, narrow ? kPrompt40 : kPrompt80);
+  XPRINT2(screen, top + 3, 0, prompt(p));
 }
 
 // Sends one printer line and its CR LF; a fault reported after any byte drops the rest of it.
-void print_line(Printer& printer, std::string_view text) {
+// False when it did.
+bool print_line(Printer& printer, std::string_view text) {
   for (char ch : text) {
-    if (printer_fault(printer.send(static_cast<std::uint8_t>(ch)))) return;
+    if (printer_fault(printer.send(static_cast<std::uint8_t>(ch)))) return false;
   }
-  if (printer_fault(printer.send(13))) return;
-  printer.send(10);
+  if (printer_fault(printer.send(13))) return false;
+  return !printer_fault(printer.send(10));
+}
+
+enum class Outcome { not_ready, given_up, printed, failed };
+
+// Reads the status and prints every line; given_up turns true when the user stops the print.
+Outcome print_document(Program& p, const bool& given_up) {
+  Printer& printer = p.pc.printer;
+  p.LPTOK = printer.status();
+  if (given_up) return Outcome::given_up;
+  if (printer_fault(static_cast<std::uint8_t>(p.LPTOK))) return Outcome::not_ready;
+
+  bool whole = true;
+  for (int n = 1; n <= p.doc.ANZ; ++n) {
+    const LineView line = view_line(p.doc.T(n));
+    const std::string_view text = line.has_text ? line.text : std::string_view{};
+    if (!print_line(printer, text.substr(0, kPrintWidth))) whole = false;
+    if (given_up) {
+      printer.cancel_job();
+      return Outcome::given_up;
+    }
+  }
+  const bool delivered = printer.end_job();
+  if (given_up) return Outcome::given_up;
+  return whole && delivered ? Outcome::printed : Outcome::failed;
 }
 
 }  // namespace
@@ -72,15 +117,25 @@ void print_dialog(Program& p) {
   const Key key = p.pc.keyboard.wait();
   if (key.empty() || static_cast<std::uint8_t>(key[0]) != kEnter) return;
 
-  p.LPTOK = p.pc.printer.status();
-  if (printer_fault(static_cast<std::uint8_t>(p.LPTOK))) return;
+  // While the printer waits for its device or spooler it asks whether to go on; Esc stops it.
+  // Other keys typed meanwhile are dropped.
+  write_prompt_row(p, p.set.BBSP == 40 ? kSending40 : kSending80);
+  bool given_up = false;
+  p.pc.printer.set_cancel_check([&p, &given_up] {
+    if (!given_up) {
+      const auto typed = p.pc.keyboard.poll();
+      given_up = typed && pc::is_ordinary(*typed, pc::code::esc);
+    }
+    return given_up;
+  });
+  const Outcome outcome = print_document(p, given_up);
+  p.pc.printer.set_cancel_check(nullptr);
 
-  for (int n = 1; n <= p.doc.ANZ; ++n) {
-    const LineView line = view_line(p.doc.T(n));
-    const std::string_view text = line.has_text ? line.text : std::string_view{};
-    print_line(p.pc.printer, text.substr(0, kPrintWidth));
-  }
-  p.pc.printer.end_job();
+  // A print that failed part way says so until a key is pressed. A printer that was not ready,
+  // and one the user stopped, end without a word.
+  if (outcome != Outcome::failed) return;
+  write_prompt_row(p, kFailed);
+  p.pc.keyboard.wait();
 }
 
 }  // namespace vz

@@ -78,16 +78,38 @@ bool write_line(FileWriter& file, std::string_view text) {
   return file.write(std::span(reinterpret_cast<const std::uint8_t*>(line.data()), line.size()));
 }
 
-// Writes every line without its colour prefix. A failed write ends the file there, so that a
-// disk that fills up leaves the document cut short rather than with lines missing in between.
-void write_document(Program& p) {
+enum class Outcome { not_created, saved, failed };
+
+// Writes every line without its colour prefix. A file that could not be written whole (a full
+// disk, a write error, a failed close) is removed: a half-written document is never left behind.
+Outcome write_document(Program& p) {
   std::unique_ptr<FileWriter> file = p.pc.files.create_new(p.SPFL);
-  if (!file) return;
+  if (!file) return Outcome::not_created;
   for (int n = 1; n <= p.doc.ANZ; ++n) {
     const LineView line = view_line(p.doc.T(n));
-    if (!write_line(*file, line.has_text ? line.text : std::string_view{})) break;
+    if (!write_line(*file, line.has_text ? line.text : std::string_view{})) {
+      file->discard();
+      return Outcome::failed;
+    }
   }
-  file->close();
+  if (!file->close()) {
+    file->discard();
+    return Outcome::failed;
+  }
+  return Outcome::saved;
+}
+
+constexpr std::string_view kFailed = "Save failed. Press a key.";
+
+// The failure, centred over the whole inside of the box's middle row, until a key is pressed.
+void show_failure(Program& p) {
+  const bool narrow = p.set.BBSP == 40;
+  const int left = narrow ? 3 : 15;
+  const std::size_t width = narrow ? 36 : 53;
+  std::string row(width, ' ');
+  row.replace((width - kFailed.size()) / 2, kFailed.size(), kFailed);
+  XPRINT2(p.pc.video, p.MIDROW + 1, left, row);
+  p.pc.keyboard.wait();
 }
 
 }  // namespace
@@ -104,8 +126,11 @@ void save_dialog(Program& p) {
 
   if (p.SPFL.empty()) return;
   if (!p.pc.files.find_first(p.SPFL).empty()) return;
-  write_document(p);
+  // A name that cannot be created (no such folder, a name the system refuses) ends silently, as
+  // an existing file does; a file that was created and then failed says so.
+  const Outcome outcome = write_document(p);
   p.SPFL.clear();
+  if (outcome == Outcome::failed) show_failure(p);
 }
 
 }  // namespace vz

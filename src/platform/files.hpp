@@ -24,6 +24,9 @@ class FileWriter {
   virtual bool write(std::span<const std::uint8_t> bytes) = 0;
   // Flushes and closes the file; returns false when that failed.
   virtual bool close() = 0;
+  // Closes the file, if still open, and removes it: the file this writer created, never another
+  // that has taken its name since.
+  virtual void discard() = 0;
 };
 
 // DOS files. Names are code page 437 byte strings with "\" (or "/") separators, an optional drive

@@ -1,22 +1,47 @@
 #include "platform/plain_console.hpp"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "platform/cp437.hpp"
 
 namespace vz {
 
+namespace {
+
+constexpr int kExitWriteFailed = 1;
+
+// errno after a failed stream write; a stream can fail without setting it.
+int write_error() {
+  return errno != 0 ? errno : EIO;
+}
+
+}  // namespace
+
 void PlainConsole::print_line(std::string_view text, ConsoleStream stream) {
   std::string line = cp437::to_utf8(text);
   line += '\n';
   if (stream == ConsoleStream::error) {
     // Whatever went to standard output first comes first where both streams meet.
-    std::fflush(stdout);
+    if (error_ == 0 && std::fflush(stdout) != 0) error_ = write_error();
     std::fwrite(line.data(), 1, line.size(), stderr);
-  } else {
-    std::fwrite(line.data(), 1, line.size(), stdout);
+    return;
   }
+  if (error_ != 0) return;
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::ferror(stdout) != 0) {
+    error_ = write_error();
+  }
+}
+
+int PlainConsole::finish(int exit_code) {
+  errno = 0;
+  if (error_ == 0 && (std::fflush(stdout) != 0 || std::ferror(stdout) != 0)) error_ = write_error();
+  if (error_ == 0) return exit_code;
+  std::fprintf(stderr, "videziza: cannot write the output: %s\n", std::strerror(error_));
+  return exit_code != 0 ? exit_code : kExitWriteFailed;
 }
 
 }  // namespace vz

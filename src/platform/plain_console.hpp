@@ -5,12 +5,21 @@ namespace vz {
 
 // The console when standard output is not a terminal: each line as UTF-8 text with a line feed,
 // on standard output or standard error as the line asks. There is no screen to clear or colour.
+// Once a write to standard output has failed (a full disk, a closed pipe), nothing more is
+// written there.
 class PlainConsole final : public Console {
  public:
   void clear() override {}
   void set_colours(int, int) override {}
   void print_line(std::string_view text, ConsoleStream stream) override;
   bool is_screen() const override { return false; }
+
+  // Flushes standard output and gives the exit code of the run: the program's own, or 1 when
+  // its output could not be written, which is then said on standard error.
+  int finish(int exit_code);
+
+ private:
+  int error_ = 0;  // errno of the first failed write to standard output
 };
 
 }  // namespace vz

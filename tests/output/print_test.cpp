@@ -146,7 +146,8 @@ TEST_F(PrintDialog, EmptyDocumentPrintsNothing) {
   EXPECT_EQ(machine.keyboard.remaining(), 0u);
 }
 
-TEST_F(PrintDialog, FaultWhilePrintingDropsTheRestOfThatLine) {
+// A print that lost part of the document says so on the prompt row until a key is pressed.
+TEST_F(PrintDialog, FaultWhilePrintingDropsTheRestOfThatLineAndSaysSo) {
   const struct {
     std::vector<std::string> lines;
     long fault_after;
@@ -164,15 +165,99 @@ TEST_F(PrintDialog, FaultWhilePrintingDropsTheRestOfThatLine) {
       machine.printer.fault_status = fault;
       machine.printer.fault_after_bytes = c.fault_after;
       machine.printer.fault_sends = 1;
-      EXPECT_EQ(print(c.lines), c.printed) << "fault " << int{fault} << " after " << c.fault_after;
+      screens.clear();
+      document(c.lines);
+      press(kEnter);
+      press(ordinary_key('x'));
+      print_dialog(p);
+      EXPECT_EQ(printed(), c.printed) << "fault " << int{fault} << " after " << c.fault_after;
+      ASSERT_EQ(screens.size(), 2u);
+      EXPECT_EQ(row_text(screens[1], 13, 18, 44), "│        Print failed. Press a key.        │");
+      EXPECT_EQ(machine.keyboard.remaining(), 0u);
     }
   }
 }
 
 TEST_F(PrintDialog, PrinterThatStaysInFaultGetsNothingMore) {
   machine.printer.fault_after_bytes = 2;
-  EXPECT_EQ(print({"ABC", "DEF", "GHI"}), "AB");
+  press(kEnter);
+  press(ordinary_key('x'));
+  document({"ABC", "DEF", "GHI"});
+  print_dialog(p);
+  EXPECT_EQ(printed(), "AB");
   EXPECT_EQ(machine.printer.jobs_ended, 1);
+  EXPECT_EQ(machine.keyboard.remaining(), 0u);
+}
+
+TEST_F(PrintDialog, JobTheSpoolerDidNotTakeSaysSo) {
+  machine.printer.delivers = false;
+  press(kEnter);
+  press(ordinary_key('x'));
+  document({"AB"});
+  print_dialog(p);
+  EXPECT_EQ(printed(), "AB\r\n");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(row_text(screens[1], 13, 18, 44), "│        Print failed. Press a key.        │");
+}
+
+// While the printer waits the prompt row says that the document is being sent; the dialog looks
+// for Esc at every check the printer makes, drops any other key, and Esc drops the job.
+TEST_F(PrintDialog, EscWhileThePrinterWaitsDropsTheJob) {
+  const struct {
+    int columns;
+    int left;
+    int width;
+    std::string sending;
+  } widths[] = {
+      {80, 18, 44, "│Printing...                   [Esc] Cancel│"},
+      {40, 0, 40, " │ Printing...           [Esc] Cancel │ "},
+  };
+  for (const auto& w : widths) {
+    machine.printer = CapturingPrinter{};
+    screens.clear();
+    screen(w.columns);
+    machine.printer.stall_after_bytes = 3;
+    document({"ABCDEF", "GH"});
+    press(kEnter);
+    press(ordinary_key('q'));
+    press(ordinary_key(27));
+    print_dialog(p);
+    EXPECT_EQ(printed(), "ABC") << w.columns;
+    EXPECT_EQ(machine.printer.checks, 4) << "two empty polls, the dropped q, then Esc";
+    EXPECT_EQ(machine.printer.jobs_cancelled, 1);
+    EXPECT_EQ(machine.printer.jobs_ended, 0);
+    EXPECT_EQ(machine.keyboard.remaining(), 0u);
+    EXPECT_EQ(screens.size(), 1u) << "a cancelled print says nothing";
+    EXPECT_EQ(row_text(machine.video, 13, w.left, w.width), w.sending);
+  }
+}
+
+TEST_F(PrintDialog, PrinterThatTimesOutSaysSoAtEitherWidth) {
+  const struct {
+    int columns;
+    int left;
+    int width;
+    std::string failed;
+  } widths[] = {
+      {80, 18, 44, "│        Print failed. Press a key.        │"},
+      {40, 0, 40, " │     Print failed. Press a key.     │ "},
+  };
+  for (const auto& w : widths) {
+    machine.printer = CapturingPrinter{};
+    screens.clear();
+    screen(w.columns);
+    machine.printer.stall_after_bytes = 2;
+    machine.printer.stall_checks = 5;
+    document({"AB", "CD"});
+    press(kEnter);
+    machine.keyboard.push(ordinary_key('k'), 1000);
+    print_dialog(p);
+    EXPECT_EQ(printed(), "ABCD\r\n") << "the first line lost its end";
+    EXPECT_EQ(machine.printer.checks, 5);
+    ASSERT_EQ(screens.size(), 2u);
+    EXPECT_EQ(row_text(screens[1], 13, w.left, w.width), w.failed);
+    EXPECT_EQ(machine.keyboard.remaining(), 0u);
+  }
 }
 
 }  // namespace

@@ -9,12 +9,14 @@
 
 #include "output/dialog_fixture.hpp"
 #include "support/golden.hpp"
+#include "support/small_disk.hpp"
 
 namespace vz {
 namespace {
 
 using testing::row_attrs;
 using testing::row_text;
+using testing::SmallDisk;
 
 const Key kEnter = ordinary_key(13);
 const Key kEsc = ordinary_key(27);
@@ -175,6 +177,96 @@ TEST_F(SaveDialog, NameThatCannotBeCreatedIsDroppedSilently) {
   save_dialog(p);
   EXPECT_EQ(p.SPFL, "");
   EXPECT_TRUE(files().empty());
+}
+
+// A save that fails once its file exists removes the file and says so in the box until a key.
+TEST_F(SaveDialog, FullDiskLeavesNoFileAndSaysSoAtEitherWidth) {
+  SmallDisk disk(folder / "DISK", 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  const struct {
+    int columns;
+    int left;
+    int width;
+    std::string failed;
+  } widths[] = {
+      {80, 13, 55, "│              Save failed. Press a key.              │"},
+      {40, 0, 40, " │     Save failed. Press a key.      │ "},
+  };
+  // 1000 lines of 100 characters: 102,000 bytes for a disk of 64 KB.
+  document(std::vector<std::string>(1000, std::string(100, 'w')));
+  for (const auto& w : widths) {
+    screens.clear();
+    screen(w.columns);
+    type("disk\\big.txt");
+    press(kEnter);
+    press(ordinary_key('x'));
+    save_dialog(p);
+    EXPECT_FALSE(folder.exists("DISK/BIG.TXT")) << "the cut-short file is removed";
+    EXPECT_TRUE(folder.listing("DISK").empty());
+    ASSERT_EQ(screens.size(), 14u);
+    EXPECT_EQ(row_text(screens[13], 12, w.left, w.width), w.failed);
+    EXPECT_FALSE(screens[13].cursor_visible());
+    EXPECT_EQ(machine.keyboard.remaining(), 0u);
+    EXPECT_EQ(p.SPFL, "");
+  }
+}
+
+// Files whose writers report that closing failed (as a delayed write error would).
+class FailingClose final : public Files {
+ public:
+  explicit FailingClose(Files& real) : real_(real) {}
+  std::string find_first(std::string_view pattern) override { return real_.find_first(pattern); }
+  std::unique_ptr<FileReader> open_read(std::string_view name) override { return real_.open_read(name); }
+  std::unique_ptr<FileWriter> create_new(std::string_view name) override {
+    auto file = real_.create_new(name);
+    if (!file) return nullptr;
+    return std::make_unique<Writer>(std::move(file));
+  }
+
+ private:
+  struct Writer final : FileWriter {
+    explicit Writer(std::unique_ptr<FileWriter> file) : real(std::move(file)) {}
+    bool write(std::span<const std::uint8_t> bytes) override { return real->write(bytes); }
+    bool close() override {
+      real->close();
+      return false;
+    }
+    void discard() override { real->discard(); }
+    std::unique_ptr<FileWriter> real;
+  };
+  Files& real_;
+};
+
+TEST_F(SaveDialog, CloseThatFailsLeavesNoFileAndSaysSo) {
+  FailingClose failing_files(machine.files);
+  Platform failing = machine.platform();
+  Platform with_failing{failing.console, failing_files, failing.video, failing.keyboard, failing.printer, failing.stopwatch,
+                        failing.random};
+  Program q(with_failing);
+  q.set = p.set;
+  q.view = p.view;
+  q.doc.at(1) = "text";
+  q.doc.ANZ = 1;
+  type("out.txt");
+  press(kEnter);
+  press(ordinary_key('x'));
+  save_dialog(q);
+  EXPECT_TRUE(files().empty());
+  ASSERT_EQ(screens.size(), 9u);
+  EXPECT_EQ(row_text(screens[8], 12, 13, 55), "│              Save failed. Press a key.              │");
+}
+
+// A file that cannot even be created stays a silent refusal, as the viewer always had it.
+TEST_F(SaveDialog, ReadOnlyFolderSavesNothingSilently) {
+  SmallDisk disk(folder / "LOCKED", 64 * 1024, SmallDisk::Mode::read_only);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  document({"text"});
+  type("locked\\out.txt");
+  press(kEnter);
+  save_dialog(p);
+  EXPECT_TRUE(folder.listing("LOCKED").empty());
+  EXPECT_EQ(screens.size(), 15u) << "no key is waited for after Enter";
+  EXPECT_EQ(p.SPFL, "");
 }
 
 TEST_F(SaveDialog, EmptyDocumentGivesAnEmptyFile) {

@@ -199,8 +199,12 @@ class PrivateCups : public ::testing::Test {
     p.doc.ANZ = static_cast<std::int16_t>(lines.size());
     machine.video.set_mode(80);
     machine.keyboard.push(ordinary_key(13));
+    // While the spooler works the dialog looks for Esc; nothing is typed.
+    machine.keyboard.push(ordinary_key(' '), 1 << 30);
     print_dialog(p);
     lptok_ = p.LPTOK;
+    // The print went out or the printer was not ready: either way no failure waits for a key.
+    EXPECT_EQ(machine.keyboard.waits(), 1);
   }
 
   std::string error_log() { return read_file(base_ / "log/error_log"); }

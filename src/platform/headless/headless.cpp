@@ -43,6 +43,15 @@ void ManualStopwatch::sleep_until_us(std::uint64_t deadline_us) {
 }
 
 std::uint8_t CapturingPrinter::send(std::uint8_t byte) {
+  if (stall_after_bytes == 0) {
+    stall_after_bytes = -1;
+    for (int n = 0; n < stall_checks; ++n) {
+      ++checks;
+      if (cancelled()) break;
+    }
+    return printer_status::time_out;
+  }
+  if (stall_after_bytes > 0) --stall_after_bytes;
   if (fault_after_bytes == 0) {
     if (fault_sends > 0 && --fault_sends == 0) fault_after_bytes = -1;
     return fault_status;

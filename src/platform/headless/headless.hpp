@@ -66,17 +66,31 @@ class CapturingPrinter final : public Printer {
  public:
   std::uint8_t status() override { return fault_after_bytes == 0 ? fault_status : ready_status; }
   std::uint8_t send(std::uint8_t byte) override;
-  void end_job() override { ++jobs_ended; }
+  bool end_job() override {
+    ++jobs_ended;
+    return delivers;
+  }
+  void cancel_job() override { ++jobs_cancelled; }
 
   std::vector<std::uint8_t> bytes;
-  std::uint8_t ready_status = printer_status::selected | printer_status::not_busy;
+  std::uint8_t ready_status = printer_status::ready;
   std::uint8_t fault_status = printer_status::time_out;
   // Bytes accepted before the printer reports fault_status; negative means never.
   long fault_after_bytes = -1;
   // Once in fault: the sends refused (not captured) before the printer is ready again; negative
   // means the fault lasts.
   long fault_sends = -1;
+  // Bytes accepted before the printer stops taking them: the next send waits, asking the cancel
+  // check, for stall_checks checks, then times out (and the printer takes bytes again); negative
+  // means never.
+  long stall_after_bytes = -1;
+  int stall_checks = 1000;
+  // Whether end_job reports the job as delivered.
+  bool delivers = true;
   int jobs_ended = 0;
+  int jobs_cancelled = 0;
+  // The cancel checks made while stalled.
+  int checks = 0;
 };
 
 // The console of the headless machine: the teletype writer, with a log of every line printed.

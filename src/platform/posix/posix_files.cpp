@@ -14,38 +14,11 @@
 #include "platform/upper_case.hpp"
 #include "platform/cp437.hpp"
 #include "platform/posix/dos_names.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace vz {
 
 namespace {
-
-// An owned file descriptor.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Fd& operator=(Fd&& other) noexcept {
-    if (this != &other) {
-      reset();
-      fd_ = std::exchange(other.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() { reset(); }
-
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  int release() { return std::exchange(fd_, -1); }
-  void reset() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_;
-};
 
 class PosixFileReader final : public FileReader {
  public:
@@ -65,7 +38,13 @@ class PosixFileReader final : public FileReader {
 
 class PosixFileWriter final : public FileWriter {
  public:
-  explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
+  PosixFileWriter(Fd file, Fd dir, std::string name) : fd_(std::move(file)), dir_(std::move(dir)), name_(std::move(name)) {
+    struct stat st {};
+    if (::fstat(fd_.get(), &st) == 0) {
+      device_ = st.st_dev;
+      inode_ = st.st_ino;
+    }
+  }
   bool write(std::span<const std::uint8_t> bytes) override {
     if (!fd_.valid()) return false;
     std::size_t done = 0;
@@ -82,11 +61,23 @@ class PosixFileWriter final : public FileWriter {
   }
   bool close() override {
     if (!fd_.valid()) return false;
-    return ::close(fd_.release()) == 0;
+    return fd_.close();
+  }
+  void discard() override {
+    fd_.reset();
+    // The name is removed only while it still names the file this writer made.
+    struct stat st {};
+    if (::fstatat(dir_.get(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (st.st_dev != device_ || st.st_ino != inode_) return;
+    ::unlinkat(dir_.get(), name_.c_str(), 0);
   }
 
  private:
   Fd fd_;
+  Fd dir_;
+  std::string name_;
+  dev_t device_ = 0;
+  ino_t inode_ = 0;
 };
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
@@ -229,17 +220,17 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   if (has_wildcard(name)) return nullptr;
   const DosPath path = split_path(name);
   if (path.last.empty() || dot_name(path.last)) return nullptr;
-  const Fd dir = open_directory(base_dir_, path);
+  Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return nullptr;
   // Any entry of that name in another letter case is the same file to DOS: keep it.
   const auto existing = first_entry(dir.get(), [&](const std::string&, const std::string& cp) {
     return dos_name_matches(path.last, cp, false);
   });
   if (existing) return nullptr;
-  Fd file(::openat(dir.get(), cp437::to_utf8(path.last).c_str(),
-                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
+  std::string utf8_name = cp437::to_utf8(path.last);
+  Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
   if (!file.valid()) return nullptr;
-  return std::make_unique<PosixFileWriter>(std::move(file));
+  return std::make_unique<PosixFileWriter>(std::move(file), std::move(dir), std::move(utf8_name));
 }
 
 }  // namespace vz

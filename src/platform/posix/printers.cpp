@@ -8,10 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <thread>
@@ -23,6 +25,7 @@
 #endif
 
 #include "platform/cp437.hpp"
+#include "platform/posix/fd.hpp"
 #include "platform/utf8.hpp"
 
 extern char** environ;
@@ -34,20 +37,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-// What the BIOS reports for a printer that is on line and waiting for a byte.
-constexpr std::uint8_t kReady = printer_status::selected | printer_status::not_busy;
+constexpr std::uint8_t kReady = printer_status::ready;
 
-// A byte the port has not taken within this time is a time-out, as the BIOS gave up on a printer
-// that stayed busy. After one time-out the printer is taken as still hanging: later bytes of the
-// job get only a short try until one goes through again, so that a dead printer costs seconds,
-// not a full wait for every line.
-constexpr milliseconds kByteTimeout{10000};
-constexpr milliseconds kByteTimeoutAfterFault{100};
+// How often a waiting printer tries again and asks whether the print was given up: often enough
+// that Esc takes effect at once, seldom enough to cost no processor time.
 constexpr milliseconds kRetryInterval{10};
-
-// The spooler's commands answer within seconds; one that does not is stopped.
-constexpr milliseconds kQueryTimeout{5000};
-constexpr milliseconds kSubmitTimeout{20000};
 
 // ---------------------------------------------------------------------------------------------
 // Child processes: started with an argv (never through a shell), waited for with a time-out.
@@ -97,23 +91,25 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-void set_cloexec(int fd) {
-  ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+void set_cloexec(const Fd& fd) {
+  ::fcntl(fd.get(), F_SETFD, FD_CLOEXEC);
 }
 
-void close_fd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
+// The time left until the deadline, at most one retry interval, in whole milliseconds for poll.
+int slice_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, kRetryInterval.count()));
 }
 
-// Waits for the child until the deadline, then stops it; returns its exit code or -1.
-int reap(pid_t pid, Clock::time_point deadline) {
+// Waits for the child until the deadline or until the wait is given up, then stops it; returns
+// its exit code or -1.
+int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& give_up) {
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r < 0 && errno != EINTR) return -1;
-    if (Clock::now() >= deadline) break;
+    if (Clock::now() >= deadline || give_up()) break;
     std::this_thread::sleep_for(milliseconds(2));
   }
   ::kill(pid, SIGKILL);
@@ -124,28 +120,31 @@ int reap(pid_t pid, Clock::time_point deadline) {
 }
 
 // Runs the program with stdin from stdin_fd (or /dev/null when negative), stderr discarded and
-// stdout captured or discarded.
+// stdout captured or discarded; stops it when it has not ended by the time-out or when the wait
+// is given up (the exit code is then -1).
 std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,
-                                     bool capture, milliseconds timeout) {
+                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up) {
   const std::string path = find_on_path(program);
   if (path.empty()) return std::nullopt;
   std::vector<std::string> env = child_environment();
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
 
-  int null_fd = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null_fd < 0) return std::nullopt;
-  int pipe_fds[2] = {-1, -1};
+  Fd null_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!null_fd.valid()) return std::nullopt;
+  Fd pipe_read;
+  Fd pipe_write;
   if (capture) {
-    if (::pipe(pipe_fds) != 0) {
-      close_fd(null_fd);
-      return std::nullopt;
-    }
-    set_cloexec(pipe_fds[0]);
-    set_cloexec(pipe_fds[1]);
+    int pipe_fds[2] = {-1, -1};
+    if (::pipe(pipe_fds) != 0) return std::nullopt;
+    pipe_read = Fd(pipe_fds[0]);
+    pipe_write = Fd(pipe_fds[1]);
+    set_cloexec(pipe_read);
+    set_cloexec(pipe_write);
   }
-  const int in_fd = stdin_fd >= 0 ? stdin_fd : null_fd;
-  const int out_fd = capture ? pipe_fds[1] : null_fd;
+  const int in_fd = stdin_fd >= 0 ? stdin_fd : null_fd.get();
+  const int out_fd = capture ? pipe_write.get() : null_fd.get();
+  const int err_fd = null_fd.get();
 
   const Clock::time_point deadline = Clock::now() + timeout;
   const pid_t pid = ::fork();
@@ -155,36 +154,32 @@ std::optional<ChildResult> run_child(std::string_view program, std::vector<std::
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(null_fd, 2) < 0) ::_exit(127);
+    if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
     ::execve(path.c_str(), argv.data(), envp.data());
     ::_exit(127);
   }
-  close_fd(null_fd);
-  close_fd(pipe_fds[1]);
-  if (pid < 0) {
-    close_fd(pipe_fds[0]);
-    return std::nullopt;
-  }
+  null_fd.reset();
+  pipe_write.reset();
+  if (pid < 0) return std::nullopt;
 
   ChildResult result;
   if (capture) {
     constexpr std::size_t kMaxOutput = 64 * 1024;
     char buffer[4096];
-    for (;;) {
-      const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) break;
-      pollfd pfd{pipe_fds[0], POLLIN, 0};
-      const int ready = ::poll(&pfd, 1, static_cast<int>(left));
+    while (Clock::now() < deadline && !give_up()) {
+      pollfd pfd{pipe_read.get(), POLLIN, 0};
+      const int ready = ::poll(&pfd, 1, slice_ms(deadline));
       if (ready < 0 && errno == EINTR) continue;
-      if (ready <= 0) break;
-      const ssize_t n = ::read(pipe_fds[0], buffer, sizeof buffer);
+      if (ready < 0) break;
+      if (ready == 0) continue;
+      const ssize_t n = ::read(pipe_read.get(), buffer, sizeof buffer);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       if (result.output.size() < kMaxOutput) result.output.append(buffer, static_cast<std::size_t>(n));
     }
-    close_fd(pipe_fds[0]);
+    pipe_read.reset();
   }
-  result.exit_code = reap(pid, deadline);
+  result.exit_code = reap(pid, deadline, give_up);
   return result;
 }
 
@@ -203,8 +198,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 // The default destination as lpstat names it, or "" when there is none.
-std::string default_destination() {
-  const auto r = run_child("lpstat", {"lpstat", "-d"}, -1, true, kQueryTimeout);
+std::string default_destination(milliseconds timeout, const std::function<bool()>& give_up) {
+  const auto r = run_child("lpstat", {"lpstat", "-d"}, -1, true, timeout, give_up);
   if (!r || r->exit_code != 0) return {};
   constexpr std::string_view kLead = "system default destination: ";
   for (std::string_view line : lines_of(r->output)) {
@@ -216,11 +211,11 @@ std::string default_destination() {
   return {};
 }
 
-bool destination_accepts(std::string destination) {
+bool destination_accepts(std::string destination, milliseconds timeout, const std::function<bool()>& give_up) {
   // An instance ("queue/instance") is accepted when its queue is.
   if (const auto slash = destination.find('/'); slash != std::string::npos) destination.resize(slash);
   if (destination.empty()) return false;
-  const auto r = run_child("lpstat", {"lpstat", "-a", destination}, -1, true, kQueryTimeout);
+  const auto r = run_child("lpstat", {"lpstat", "-a", destination}, -1, true, timeout, give_up);
   if (!r || r->exit_code != 0) return false;
   const std::string accepting = destination + " accepting requests";
   for (std::string_view line : lines_of(r->output)) {
@@ -245,12 +240,17 @@ std::string job_text(std::string_view bytes) {
 
 class SpoolerPrinter final : public Printer {
  public:
-  explicit SpoolerPrinter(std::string destination) : destination_(std::move(destination)) {}
+  SpoolerPrinter(std::string destination, PrinterTimeouts timeouts)
+      : destination_(std::move(destination)), timeouts_(timeouts) {}
+  SpoolerPrinter(const SpoolerPrinter&) = delete;
+  SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
   std::uint8_t status() override {
+    const auto give_up = [this] { return cancelled(); };
     if (find_on_path("lp").empty()) return printer_status::time_out;
-    const std::string destination = destination_.empty() ? default_destination() : destination_;
-    return destination_accepts(destination) ? kReady : printer_status::time_out;
+    const std::string destination =
+        destination_.empty() ? default_destination(timeouts_.query, give_up) : destination_;
+    return destination_accepts(destination, timeouts_.query, give_up) ? kReady : printer_status::time_out;
   }
 
   std::uint8_t send(std::uint8_t byte) override {
@@ -258,29 +258,36 @@ class SpoolerPrinter final : public Printer {
     return kReady;
   }
 
-  void end_job() override {
-    if (job_.empty()) return;
+  bool end_job() override {
+    const auto give_up = [this] { return cancelled(); };
+    if (job_.empty()) return true;
     const std::string text = job_text(job_);
     job_.clear();
     // The job goes through a temporary file so that a spooler that stops reading cannot block
     // the viewer or raise SIGPIPE in it.
     std::FILE* file = std::tmpfile();
-    if (file == nullptr) return;
+    if (file == nullptr) return false;
     const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size() && std::fflush(file) == 0;
     const int fd = ::fileno(file);
+    bool delivered = false;
     if (written && ::lseek(fd, 0, SEEK_SET) == 0) {
       std::vector<std::string> args = {"lp", "-s", "-o", "document-format=text/plain"};
       if (!destination_.empty()) {
         args.emplace_back("-d");
         args.push_back(destination_);
       }
-      run_child("lp", std::move(args), fd, false, kSubmitTimeout);
+      const auto r = run_child("lp", std::move(args), fd, false, timeouts_.submit, give_up);
+      delivered = r && r->exit_code == 0;
     }
     std::fclose(file);
+    return delivered;
   }
+
+  void cancel_job() override { job_.clear(); }
 
  private:
   std::string destination_;
+  PrinterTimeouts timeouts_;
   std::string job_;
 };
 
@@ -289,10 +296,7 @@ class SpoolerPrinter final : public Printer {
 
 class DevicePrinter final : public Printer {
  public:
-  explicit DevicePrinter(std::string path) : path_(std::move(path)) {}
-  ~DevicePrinter() override { close_fd(fd_); }
-  DevicePrinter(const DevicePrinter&) = delete;
-  DevicePrinter& operator=(const DevicePrinter&) = delete;
+  DevicePrinter(std::string path, PrinterTimeouts timeouts) : path_(std::move(path)), timeouts_(timeouts) {}
 
   std::uint8_t status() override {
     if (!open_sink()) return printer_status::time_out;
@@ -307,27 +311,32 @@ class DevicePrinter final : public Printer {
     return status;
   }
 
-  void end_job() override {
-    close_fd(fd_);
+  bool end_job() override {
     hanging_ = false;
+    return fd_.close();
+  }
+
+  void cancel_job() override {
+    hanging_ = false;
+    fd_.reset();
   }
 
  private:
   bool open_sink() {
-    if (fd_ >= 0) return true;
+    if (fd_.valid()) return true;
     // O_NONBLOCK keeps open and write from waiting on a port that is off line or out of paper;
     // the waiting is done here, with a time-out.
     constexpr int kFlags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-    fd_ = ::open(path_.c_str(), kFlags);
-    if (fd_ < 0 && errno == ENOENT) fd_ = ::open(path_.c_str(), kFlags | O_CREAT | O_EXCL, 0666);
-    if (fd_ < 0 && errno == EEXIST) fd_ = ::open(path_.c_str(), kFlags);
-    if (fd_ < 0) return false;
+    fd_ = Fd(::open(path_.c_str(), kFlags));
+    if (!fd_.valid() && errno == ENOENT) fd_ = Fd(::open(path_.c_str(), kFlags | O_CREAT | O_EXCL, 0666));
+    if (!fd_.valid() && errno == EEXIST) fd_ = Fd(::open(path_.c_str(), kFlags));
+    if (!fd_.valid()) return false;
     struct stat st {};
-    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    regular_ = ::fstat(fd_.get(), &st) == 0 && S_ISREG(st.st_mode);
     parallel_ = false;
 #ifdef LPGETSTATUS
     int raw = 0;
-    parallel_ = !regular_ && S_ISCHR(st.st_mode) && ::ioctl(fd_, LPGETSTATUS, &raw) == 0;
+    parallel_ = !regular_ && S_ISCHR(st.st_mode) && ::ioctl(fd_.get(), LPGETSTATUS, &raw) == 0;
 #endif
     return true;
   }
@@ -336,15 +345,17 @@ class DevicePrinter final : public Printer {
 #ifdef LPGETSTATUS
     if (parallel_) {
       int raw = 0;
-      if (::ioctl(fd_, LPGETSTATUS, &raw) != 0) return printer_status::time_out;
+      if (::ioctl(fd_.get(), LPGETSTATUS, &raw) != 0) return printer_status::time_out;
       return bios_status_from_port(raw);
     }
 #endif
     return kReady;
   }
 
+  // Writes the byte, waiting while the device is busy until the time-out or until the print is
+  // given up; a printer that timed out gets a single try until it takes a byte again.
   bool write_byte(std::uint8_t byte) {
-    if (regular_) return ::write(fd_, &byte, 1) == 1;
+    if (regular_) return ::write(fd_.get(), &byte, 1) == 1;
     // A pipe or socket whose reader has gone must fail the write, not end the viewer.
     sigset_t pipe_only, old;
     sigemptyset(&pipe_only);
@@ -354,10 +365,10 @@ class DevicePrinter final : public Printer {
     const bool was_pending = sigismember(&pending, SIGPIPE) == 1;
     ::pthread_sigmask(SIG_BLOCK, &pipe_only, &old);
 
-    const auto deadline = Clock::now() + (hanging_ ? kByteTimeoutAfterFault : kByteTimeout);
+    const auto deadline = Clock::now() + (hanging_ ? milliseconds(0) : timeouts_.byte);
     bool sent = false;
     for (;;) {
-      const ssize_t n = ::write(fd_, &byte, 1);
+      const ssize_t n = ::write(fd_.get(), &byte, 1);
       if (n == 1) {
         sent = true;
         break;
@@ -367,7 +378,7 @@ class DevicePrinter final : public Printer {
         ::sigtimedwait(&pipe_only, nullptr, &zero);
       }
       const bool retry = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
-      if (!retry || Clock::now() >= deadline) break;
+      if (!retry || Clock::now() >= deadline || cancelled()) break;
       std::this_thread::sleep_for(kRetryInterval);
     }
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
@@ -376,7 +387,8 @@ class DevicePrinter final : public Printer {
   }
 
   std::string path_;
-  int fd_ = -1;
+  PrinterTimeouts timeouts_;
+  Fd fd_;
   bool regular_ = false;
   bool parallel_ = false;
   bool hanging_ = false;
@@ -387,15 +399,18 @@ class NoPrinter final : public Printer {
  public:
   std::uint8_t status() override { return printer_status::time_out; }
   std::uint8_t send(std::uint8_t) override { return printer_status::time_out; }
-  void end_job() override {}
+  bool end_job() override { return true; }
+  void cancel_job() override {}
 };
 
 // The unset choice, made when the printer is first used: /dev/lp0, else the default destination.
 class DefaultPrinter final : public Printer {
  public:
+  explicit DefaultPrinter(PrinterTimeouts timeouts) : timeouts_(timeouts) {}
   std::uint8_t status() override { return chosen().status(); }
   std::uint8_t send(std::uint8_t byte) override { return chosen().send(byte); }
-  void end_job() override { chosen().end_job(); }
+  bool end_job() override { return chosen().end_job(); }
+  void cancel_job() override { chosen().cancel_job(); }
 
  private:
   Printer& chosen() {
@@ -403,14 +418,16 @@ class DefaultPrinter final : public Printer {
       constexpr const char* kPort = "/dev/lp0";
       struct stat st {};
       if (::stat(kPort, &st) == 0 && ::access(kPort, W_OK) == 0) {
-        printer_ = device_printer(kPort);
+        printer_ = device_printer(kPort, timeouts_);
       } else {
-        printer_ = spooler_printer("");
+        printer_ = spooler_printer("", timeouts_);
       }
+      printer_->set_cancel_check([this] { return cancelled(); });
     }
     return *printer_;
   }
 
+  PrinterTimeouts timeouts_;
   std::unique_ptr<Printer> printer_;
 };
 
@@ -422,22 +439,22 @@ std::uint8_t bios_status_from_port(int raw) {
   return static_cast<std::uint8_t>((raw & 0xF8) ^ 0x48);
 }
 
-std::unique_ptr<Printer> device_printer(std::string path) {
-  return std::make_unique<DevicePrinter>(std::move(path));
+std::unique_ptr<Printer> device_printer(std::string path, PrinterTimeouts timeouts) {
+  return std::make_unique<DevicePrinter>(std::move(path), timeouts);
 }
 
-std::unique_ptr<Printer> spooler_printer(std::string destination) {
+std::unique_ptr<Printer> spooler_printer(std::string destination, PrinterTimeouts timeouts) {
   // A destination that lp would read as an option is refused.
   if (destination.starts_with('-')) return std::make_unique<NoPrinter>();
-  return std::make_unique<SpoolerPrinter>(std::move(destination));
+  return std::make_unique<SpoolerPrinter>(std::move(destination), timeouts);
 }
 
-std::unique_ptr<Printer> printer_for_setting(const char* value) {
+std::unique_ptr<Printer> printer_for_setting(const char* value, PrinterTimeouts timeouts) {
   const std::string_view setting = value != nullptr ? value : "";
-  if (setting.empty()) return std::make_unique<DefaultPrinter>();
-  if (setting == "lp") return spooler_printer("");
-  if (setting.starts_with("lp:")) return spooler_printer(std::string(setting.substr(3)));
-  return device_printer(std::string(setting));
+  if (setting.empty()) return std::make_unique<DefaultPrinter>(timeouts);
+  if (setting == "lp") return spooler_printer("", timeouts);
+  if (setting.starts_with("lp:")) return spooler_printer(std::string(setting.substr(3)), timeouts);
+  return device_printer(std::string(setting), timeouts);
 }
 
 std::unique_ptr<Printer> printer_from_environment() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,20 +8,31 @@
 
 namespace vz {
 
+// How long a printer waits before it gives up; tests shorten them.
+struct PrinterTimeouts {
+  // A byte the device has not taken in this time is a time-out, as the BIOS gave up on a printer
+  // that stayed busy; after one, the rest of the job gets a single try per byte.
+  std::chrono::milliseconds byte{10000};
+  // The spooler's questions (its default destination, whether it takes jobs).
+  std::chrono::milliseconds query{5000};
+  // Handing a job to the spooler.
+  std::chrono::milliseconds submit{20000};
+};
+
 // The printer that VIDEZIZA_PRINTER selects: a device or file path (raw bytes), "lp" or
 // "lp:DESTINATION" for the spooler; unset: /dev/lp0 when writable, else the spooler's default
 // destination, else no printer (status time-out).
 std::unique_ptr<Printer> printer_from_environment();
 
 // The printer for one VIDEZIZA_PRINTER value; null or empty means unset.
-std::unique_ptr<Printer> printer_for_setting(const char* value);
+std::unique_ptr<Printer> printer_for_setting(const char* value, PrinterTimeouts timeouts = {});
 
 // Bytes written unchanged to a device or a file (appended; created when missing). A parallel
 // port reports its status register; anything else is ready while its writes succeed.
-std::unique_ptr<Printer> device_printer(std::string path);
+std::unique_ptr<Printer> device_printer(std::string path, PrinterTimeouts timeouts = {});
 
 // Each job handed to the spooler's lp in UTF-8, to the destination or (empty) the default one.
-std::unique_ptr<Printer> spooler_printer(std::string destination);
+std::unique_ptr<Printer> spooler_printer(std::string destination, PrinterTimeouts timeouts = {});
 
 // The BIOS status byte for a parallel port's raw status register (LPGETSTATUS).
 std::uint8_t bios_status_from_port(int raw);
