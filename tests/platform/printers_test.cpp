@@ -13,15 +13,18 @@
 #include <string>
 
 #include "support/harness.hpp"
+#include "support/small_disk.hpp"
 
 namespace vz {
 namespace {
 
 using testing::ScopedEnv;
+using testing::SmallDisk;
 
 using testing::TempFolder;
 
-constexpr std::uint8_t kReady = printer_status::selected | printer_status::not_busy;
+constexpr std::uint8_t kReady = printer_status::ready;
+using std::chrono::milliseconds;
 
 void send_all(Printer& printer, std::string_view bytes) {
   for (char c : bytes) EXPECT_EQ(printer.send(static_cast<std::uint8_t>(c)), kReady);
@@ -86,6 +89,80 @@ TEST(FilePrinter, PipeWhoseReaderLeavesGivesTimeOutNotSigpipe) {
   ::close(reader);
   EXPECT_EQ(printer->send('B') & printer_status::time_out, printer_status::time_out);
   printer->end_job();
+}
+
+// A FIFO whose reader opened it and then stopped reading: its pipe holds 4096 bytes.
+class StalledFifo : public ::testing::Test {
+ protected:
+  StalledFifo() {
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    EXPECT_GE(reader, 0);
+    EXPECT_EQ(::fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+  }
+  ~StalledFifo() override { ::close(reader); }
+
+  // Fills the pipe; the next byte finds it full.
+  void fill(Printer& printer) {
+    for (int n = 0; n < 4096; ++n) ASSERT_EQ(printer.send('x'), kReady) << n;
+  }
+
+  TempFolder folder;
+  std::string path = folder.path() + "/fifo";
+  int reader = -1;
+};
+
+TEST_F(StalledFifo, ByteNotTakenInTimeIsATimeOutAndTheRestOfTheJobGetsOneTry) {
+  auto printer = device_printer(path, {.byte = milliseconds(50)});
+  int checks = 0;
+  printer->set_cancel_check([&] {
+    ++checks;
+    return false;
+  });
+  fill(*printer);
+  EXPECT_EQ(printer->send('y') & printer_status::time_out, printer_status::time_out);
+  EXPECT_GT(checks, 0) << "the wait asked whether to give up";
+  checks = 0;
+  EXPECT_EQ(printer->send('z') & printer_status::time_out, printer_status::time_out);
+  EXPECT_EQ(checks, 0) << "a printer that timed out is not waited for again";
+
+  // Once the reader takes bytes again, so does the printer, with its full wait back.
+  char buffer[4096];
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4096);
+  EXPECT_EQ(printer->send('w'), kReady);
+  EXPECT_TRUE(printer->end_job());
+}
+
+TEST_F(StalledFifo, CancelCheckEndsTheWaitAtOnce) {
+  // A wait that only the cancel check can end: the test would hang for a minute otherwise.
+  auto printer = device_printer(path, {.byte = milliseconds(60000)});
+  int checks = 0;
+  printer->set_cancel_check([&] { return ++checks == 3; });
+  fill(*printer);
+  EXPECT_EQ(printer->send('y') & printer_status::time_out, printer_status::time_out);
+  EXPECT_EQ(checks, 3);
+  printer->cancel_job();
+}
+
+TEST(FilePrinter, FullDiskIsATimeOut) {
+  TempFolder folder;
+  SmallDisk disk(folder / "DISK", 16 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  auto printer = device_printer(folder / "DISK/out.prn");
+  EXPECT_EQ(printer->status(), kReady);
+  int taken = 0;
+  while (taken < 64 * 1024 && printer->send('x') == kReady) ++taken;
+  EXPECT_LT(taken, 64 * 1024);
+  EXPECT_EQ(printer->send('x') & printer_status::time_out, printer_status::time_out);
+}
+
+TEST(FilePrinter, ReadOnlyFolderIsAPrinterThatIsOff) {
+  TempFolder folder;
+  SmallDisk disk(folder / "LOCKED", 16 * 1024, SmallDisk::Mode::read_only);
+  if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
+  auto printer = device_printer(folder / "LOCKED/out.prn");
+  EXPECT_EQ(printer->status(), printer_status::time_out);
+  EXPECT_FALSE(folder.exists("LOCKED/out.prn"));
 }
 
 // A spooler of shell scripts: lp records its arguments and its standard input; lpstat answers
@@ -170,11 +247,59 @@ TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
   EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
 }
 
-TEST_F(FakeSpooler, SpoolerThatHangsIsStoppedAfterItsTimeOut) {
-  write_script("lpstat", "exec sleep 120\n");
-  const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+// The scripts that hang note their process id; a stopped one is gone when the call returns.
+class HangingSpooler : public FakeSpooler {
+ protected:
+  void hang(const std::string& name) { write_script(name, "echo $$ > '" + folder.path() + "/" + name + ".pid'\nexec sleep 120\n"); }
+  bool still_running(const std::string& name) const {
+    const int pid = std::atoi(folder.read(name + ".pid").c_str());
+    return pid > 0 && ::kill(pid, 0) == 0;
+  }
+  // Long enough for the script to note its id, short enough not to hold the tests up.
+  static constexpr PrinterTimeouts kShort{.byte = milliseconds(500), .query = milliseconds(500), .submit = milliseconds(500)};
+};
+
+TEST_F(HangingSpooler, QueryThatHangsIsStoppedAfterItsTimeOut) {
+  hang("lpstat");
+  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_FALSE(still_running("lpstat"));
+}
+
+TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
+  hang("lp");
+  auto printer = printer_for_setting("lp:office", kShort);
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "x\r\n");
+  EXPECT_FALSE(printer->end_job());
+  EXPECT_FALSE(still_running("lp"));
+}
+
+TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {
+  hang("lp");
+  // Only the cancel check can end this wait: the test would take a minute otherwise.
+  auto printer = printer_for_setting("lp:office", {.submit = milliseconds(60000)});
+  send_all(*printer, "x\r\n");
+  int checks = 0;
+  printer->set_cancel_check([&] { return ++checks == 5; });
+  EXPECT_FALSE(printer->end_job());
+  EXPECT_EQ(checks, 5);
+  EXPECT_FALSE(still_running("lp"));
+}
+
+TEST_F(FakeSpooler, SubmissionThatFailsIsReportedLost) {
+  write_script("lp", "cat > /dev/null\nexit 1\n");
+  auto printer = printer_for_setting("lp:office");
+  send_all(*printer, "x\r\n");
+  EXPECT_FALSE(printer->end_job());
+}
+
+TEST_F(FakeSpooler, CancelledJobIsNeverSubmitted) {
+  auto printer = printer_for_setting("lp:office");
+  send_all(*printer, "dropped\r\n");
+  printer->cancel_job();
+  send_all(*printer, "kept\r\n");
+  EXPECT_TRUE(printer->end_job());
+  EXPECT_EQ(folder.read("job"), "kept\r\n");
 }
 
 TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {

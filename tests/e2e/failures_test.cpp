@@ -1,0 +1,126 @@
+// Failures of the real program that must say so: output that cannot be written, and a printer
+// that stops taking bytes while the viewer runs in a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_program.hpp"
+
+namespace vz::testing {
+namespace {
+
+struct Outcome {
+  int exit_code = -1;
+  std::string err;
+};
+
+// Runs the program in folder with standard output on out_fd, standard error captured.
+Outcome run_with_output(const std::vector<std::string>& args, const std::string& folder, int out_fd) {
+  int err_pipe[2];
+  if (::pipe(err_pipe) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::setsid();
+    const int null_fd = ::open("/dev/null", O_RDONLY);
+    ::dup2(null_fd, 0);
+    ::dup2(out_fd, 1);
+    ::dup2(err_pipe[1], 2);
+    ::close(err_pipe[0]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(126);
+    std::vector<std::string> text{VIDEZIZA_BINARY};
+    text.insert(text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(err_pipe[1]);
+  Outcome r;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, static_cast<std::size_t>(n));
+  ::close(err_pipe[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return r;
+}
+
+std::string long_document() {
+  std::string text;
+  for (int n = 1; n <= 300; ++n) text += "Zeile " + std::to_string(n) + " " + std::string(70, 'x') + "\r\n";
+  return text;
+}
+
+TEST(OutputThatCannotBeWritten, IsReportedWithANonZeroStatus) {
+  TempFolder folder;
+  folder.write("DOC.TXT", long_document());
+  const struct {
+    const char* sink;
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {"full disk", {"DOC.TXT"}, "No space left on device"},
+      {"full disk", {"/?"}, "No space left on device"},
+      {"closed pipe", {"DOC.TXT"}, "Broken pipe"},
+  };
+  for (const auto& c : cases) {
+    int out_fd = -1;
+    if (std::string(c.sink) == "full disk") {
+      out_fd = ::open("/dev/full", O_WRONLY);
+    } else {
+      int fds[2];
+      ASSERT_EQ(::pipe(fds), 0);
+      ::close(fds[0]);
+      out_fd = fds[1];
+    }
+    ASSERT_GE(out_fd, 0);
+    const Outcome r = run_with_output(c.args, folder.path(), out_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 1) << c.sink << " " << c.args[0];
+    EXPECT_EQ(r.err, std::string("videziza: cannot write the output: ") + c.reason + "\n") << c.sink;
+  }
+}
+
+auto shows(const std::string& text) {
+  return [text](const VtScreen& s) {
+    for (int row = 0; row < s.rows(); ++row)
+      if (s.row_text(row).find(text) != std::string::npos) return true;
+    return false;
+  };
+}
+
+// The printer is a FIFO whose reader has stopped: the pipe (4096 bytes) fills and the viewer
+// waits on it, showing that it is sending, until Esc gives the print up.
+TEST(PrintingInTheTerminal, EscWhileTheStalledPrinterWaitsGivesTheViewerBack) {
+  TempFolder folder;
+  folder.write("DOC.TXT", long_document());
+  const std::string fifo = folder.path() + "/printer";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  ASSERT_EQ(::fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+
+  PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"VIDEZIZA_PRINTER", fifo}});
+  ASSERT_TRUE(p.wait_for(shows("Zeile 1 ")));
+  p.send("p");
+  ASSERT_TRUE(p.wait_for(shows("Ensure you printer is online.")));
+  p.send("\r");
+  ASSERT_TRUE(p.wait_for(shows("Printing...                   [Esc] Cancel")));
+  p.send("\x1b");
+  ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return !shows("Printing...")(s) && shows("Zeile 12 ")(s); }))
+      << p.screen().row_text(13);
+  p.send("\x1b");
+  EXPECT_EQ(p.wait_exit(), 0);
+  char buffer[8192];
+  EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4096) << "what the pipe held, and nothing after Esc";
+  ::close(reader);
+}
+
+}  // namespace
+}  // namespace vz::testing
