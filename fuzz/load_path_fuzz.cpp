@@ -1,6 +1,6 @@
 // The whole load path on the headless machine: the input's bytes as the document, loaded, read
 // for its header and shown, then a few keys the input chooses (steps, help, save, print,
-// screensaver, any ordinary key) before Esc. Saved files land in a folder of the fuzzer's own,
+// screensaver, any ordinary key) before Esc, with a printer that may fail, stall or lose the job. Saved files land in a folder of the fuzzer's own,
 // emptied after every run; a typed name never holds a folder separator, so none leaves it.
 #include <fuzzer/FuzzedDataProvider.h>
 #include <stdlib.h>
@@ -100,6 +100,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzedDataProvider input(data, size);
   const auto seed = input.ConsumeIntegral<std::uint8_t>();
   const auto printer_fault_after = input.ConsumeIntegralInRange<int>(-1, 200);
+  const auto printer_stall_after = input.ConsumeIntegralInRange<int>(-1, 200);
+  const bool printer_delivers = input.ConsumeBool();
   const int key_count = input.ConsumeIntegralInRange<int>(0, 24);
 
   vz::HeadlessMachine machine(folder.path(), seed, fonts());
@@ -109,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   machine.keyboard.push(vz::ordinary_key(27));
   machine.printer.fault_after_bytes = printer_fault_after;
+  machine.printer.stall_after_bytes = printer_stall_after;
+  machine.printer.stall_checks = 3;
+  machine.printer.delivers = printer_delivers;
   folder.write_document(input.ConsumeRemainingBytesAsString());
 
   vz::Platform platform = machine.platform();

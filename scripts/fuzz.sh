@@ -9,6 +9,7 @@
 # script and leaves its input in build-fuzz/fuzz-crashes/NAME/.
 set -euo pipefail
 seconds="${1:?usage: scripts/fuzz.sh SECONDS}"
+[ "$seconds" -gt 0 ] || exit 0
 jobs="${FUZZ_JOBS:-1}"
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
@@ -64,9 +65,10 @@ for source in fuzz/*_fuzz.cpp; do
     -artifact_prefix="$crashes/$name/")
   [ "$jobs" -gt 1 ] && options+=(-fork="$jobs")
   echo "fuzzing $name for ${seconds}s (log: $log)" >&2
+  touch "$logs/$name.start"
   status=0
   "build-fuzz/fuzz/$target" "${options[@]}" "${corpora[@]}" >"$log" 2>&1 || status=$?
-  found="$(find "$crashes/$name" -type f | wc -l)"
+  found="$(find "$crashes/$name" -type f -newer "$logs/$name.start" | wc -l)"
   summary+=("$name: $(inputs_run "$log") inputs, $found crash files, exit status $status")
   if [ "$status" -ne 0 ] || [ "$found" -ne 0 ]; then
     failed=1

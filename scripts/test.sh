@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian machine, builds the plain and the sanitizer build, and runs
-# every test in both.
+# Installs what is missing on a Debian machine, builds the plain and the sanitizer build, runs
+# every test in both, then each fuzz target for a few seconds (FUZZ_SECONDS, 0 skips them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 
 # shellcheck source=install-packages.sh
 source "$here/install-packages.sh"
-mapfile -t packages < <(package_list build; package_list integration)
+mapfile -t packages < <(package_list build; package_list integration; package_list fuzz)
 install_packages "${packages[@]}"
 
 jobs=$(nproc)
@@ -18,3 +18,5 @@ for preset in default asan; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+BUILD_JOBS="$jobs" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
