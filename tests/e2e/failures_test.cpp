@@ -43,7 +43,8 @@ Outcome run_with_output(const std::vector<std::string>& args, const std::string&
   ::close(err_pipe[1]);
   Outcome r;
   char buffer[4096];
-  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;) r.err.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;)
+    r.err.append(buffer, static_cast<std::size_t>(n));
   ::close(err_pipe[0]);
   int status = 0;
   ::waitpid(pid, &status, 0);

@@ -37,8 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
-constexpr std::uint8_t kReady = printer_status::ready;
-
 // How often a waiting printer tries again and asks whether the print was given up: often enough
 // that Esc takes effect at once, seldom enough to cost no processor time.
 constexpr milliseconds kRetryInterval{10};
@@ -242,20 +240,18 @@ class SpoolerPrinter final : public Printer {
  public:
   SpoolerPrinter(std::string destination, PrinterTimeouts timeouts)
       : destination_(std::move(destination)), timeouts_(timeouts) {}
-  SpoolerPrinter(const SpoolerPrinter&) = delete;
-  SpoolerPrinter& operator=(const SpoolerPrinter&) = delete;
 
   std::uint8_t status() override {
     const auto give_up = [this] { return cancelled(); };
     if (find_on_path("lp").empty()) return printer_status::time_out;
-    const std::string destination =
-        destination_.empty() ? default_destination(timeouts_.query, give_up) : destination_;
-    return destination_accepts(destination, timeouts_.query, give_up) ? kReady : printer_status::time_out;
+    const std::string destination = destination_.empty() ? default_destination(timeouts_.query, give_up) : destination_;
+    const bool accepts = destination_accepts(destination, timeouts_.query, give_up);
+    return accepts ? printer_status::ready : printer_status::time_out;
   }
 
   std::uint8_t send(std::uint8_t byte) override {
     job_.push_back(static_cast<char>(byte));
-    return kReady;
+    return printer_status::ready;
   }
 
   bool end_job() override {
@@ -349,7 +345,7 @@ class DevicePrinter final : public Printer {
       return bios_status_from_port(raw);
     }
 #endif
-    return kReady;
+    return printer_status::ready;
   }
 
   // Writes the byte, waiting while the device is busy until the time-out or until the print is
