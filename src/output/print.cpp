@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/pc_keys.hpp"
 #include "screen/frames.hpp"
@@ -82,6 +83,20 @@ bool print_line(Printer& printer, std::string_view text) {
   return !printer_fault(printer.send(10));
 }
 
+// The printer asks the check for as long as the scope lasts, however it is left.
+class CancelCheckScope {
+ public:
+  CancelCheckScope(Printer& printer, CancelCheck check) : printer_(printer) {
+    printer_.set_cancel_check(std::move(check));
+  }
+  ~CancelCheckScope() { printer_.set_cancel_check(nullptr); }
+  CancelCheckScope(const CancelCheckScope&) = delete;
+  CancelCheckScope& operator=(const CancelCheckScope&) = delete;
+
+ private:
+  Printer& printer_;
+};
+
 enum class Outcome { not_ready, given_up, printed, failed };
 
 // Reads the status and prints every line; given_up turns true when the user stops the print.
@@ -121,7 +136,7 @@ void print_dialog(Program& p) {
   // Other keys typed meanwhile are dropped.
   write_prompt_row(p, p.set.BBSP == 40 ? kSending40 : kSending80);
   bool given_up = false;
-  p.pc.printer.set_cancel_check([&p, &given_up] {
+  const CancelCheckScope watching(p.pc.printer, [&p, &given_up] {
     if (!given_up) {
       const auto typed = p.pc.keyboard.poll();
       given_up = typed && pc::is_ordinary(*typed, pc::code::esc);
@@ -129,7 +144,6 @@ void print_dialog(Program& p) {
     return given_up;
   });
   const Outcome outcome = print_document(p, given_up);
-  p.pc.printer.set_cancel_check(nullptr);
 
   // A print that failed part way says so until a key is pressed. A printer that was not ready,
   // and one the user stopped, end without a word.
