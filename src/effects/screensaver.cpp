@@ -31,7 +31,6 @@ constexpr std::array<StarColour, 5> kStarColours{{
 // two 5 ms ticks; it keeps the stars calm on a fast machine and leaves the processor idle between
 // the bursts. The pacing is the platform's, so it holds in quick mode too.
 constexpr int kPassesPerUnit = 100;
-constexpr std::uint64_t kUnitUs = 5000;
 
 int random_below(Random& random, int n) {
   return static_cast<int>(std::floor(random.next() * n));
@@ -85,7 +84,7 @@ void SSAVER(Program& p) {
     }
     if (++passes == kPassesPerUnit) {
       passes = 0;
-      deadline += kUnitUs;
+      deadline += kDelayUnitUs;
       const std::uint64_t now = clock.now_us();
       if (deadline > now)
         clock.sleep_until_us(deadline);
