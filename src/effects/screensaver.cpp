@@ -1,5 +1,6 @@
 #include "effects/screensaver.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +27,10 @@ constexpr std::array<StarColour, 5> kStarColours{{
     {4, 63, 63, 40},
     {5, 40, 63, 63},
 }};
+
+// A star's stages, each cell picked moving it on by one: the blank, then the code page 437 glyphs
+// small dot, dot, bullet, diamond, asterisk and sun, after which the cell is blank again.
+constexpr std::array<std::uint8_t, 7> kStarStages{32, 250, 249, 7, 4, 42, 15};
 
 // The night sky runs this many passes per delay unit, about what a PC of its time managed between
 // two 5 ms ticks; it keeps the stars calm on a fast machine and leaves the processor idle between
@@ -56,31 +61,15 @@ void SSAVER(Program& p) {
   int passes = 0;
   while (!p.pc.keyboard.poll()) {
     const int i = random_below(p.pc.random, cells);
-    switch (screen.cell(i).ch) {
-      case 32:
-        if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, 250);
-        break;
-      case 250:
-        screen.put_char(i, 249);
-        break;
-      case 249:
-        screen.put_char(i, 7);
-        break;
-      case 7:
-        screen.put_char(i, 4);
-        break;
-      case 4:
-        screen.put_char(i, 42);
-        break;
-      case 42:
-        screen.put_char(i, 15);
-        break;
-      case 15:
-        WAITLOOPS(p, 1);
-        screen.put_char(i, 32);
-        break;
-      default:
-        break;
+    const auto* stage = std::find(kStarStages.begin(), kStarStages.end(), screen.cell(i).ch);
+    if (stage == kStarStages.begin()) {
+      // One blank cell in a thousand of those picked lights up.
+      if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, kStarStages[1]);
+    } else if (stage == kStarStages.end() - 1) {
+      WAITLOOPS(p, 1);
+      screen.put_char(i, kStarStages.front());
+    } else if (stage != kStarStages.end()) {
+      screen.put_char(i, *(stage + 1));
     }
     if (++passes == kPassesPerUnit) {
       passes = 0;
