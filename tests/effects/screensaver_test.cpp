@@ -33,18 +33,6 @@ class WatchedKeyboard final : public Keyboard {
   int polls = 0;
 };
 
-// A clock that calls a hook at every sleep.
-class WatchedStopwatch final : public Stopwatch {
- public:
-  std::uint64_t now_us() override { return now; }
-  void sleep_until_us(std::uint64_t deadline) override {
-    if (on_sleep) on_sleep();
-    if (deadline > now) now = deadline;
-  }
-  std::function<void()> on_sleep;
-  std::uint64_t now = 0;
-};
-
 // Random numbers from a list, for following one cell through its stages.
 class ListedRandom final : public Random {
  public:
@@ -63,7 +51,7 @@ class ListedRandom final : public Random {
 struct SkyFixture : ::testing::Test {
   HeadlessMachine machine{"."};
   WatchedKeyboard keyboard;
-  WatchedStopwatch clock;
+  ManualStopwatch& clock = machine.stopwatch;
   ListedRandom listed;
   Random* random = &machine.random;
 

@@ -27,23 +27,10 @@ struct Step {
   bool text_shown;      // the program line is on the screen
 };
 
-class StepClock final : public Stopwatch {
- public:
-  std::uint64_t now_us() override { return now; }
-  void sleep_until_us(std::uint64_t deadline) override {
-    if (on_sleep) on_sleep();
-    slept_us += deadline - now;
-    now = deadline;
-  }
-  std::function<void()> on_sleep;
-  std::uint64_t now = 0;
-  std::uint64_t slept_us = 0;
-};
-
 struct PanelFixture : ::testing::Test {
   HeadlessMachine machine{"."};
-  StepClock clock;
-  Platform pc{machine.console, machine.files, machine.video, machine.keyboard, machine.printer, clock, machine.random};
+  ManualStopwatch& clock = machine.stopwatch;
+  Platform pc = machine.platform();
   Program p{pc};
   std::optional<TextAdapter> open_panel;  // the screen at the key wait
   std::array<std::uint8_t, 192> palette_at_wait{};

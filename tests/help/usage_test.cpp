@@ -69,20 +69,13 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
 // The text is printed while entry 7 is black, then each of the 43 delay units follows one level.
 TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
   HeadlessMachine machine{"."};
-  struct LevelAtEachWait final : Stopwatch {
-    explicit LevelAtEachWait(HeadlessMachine& machine) : m(machine) {}
-    std::uint64_t now_us() override { return now; }
-    void sleep_until_us(std::uint64_t deadline) override {
-      now = deadline;
-      levels.push_back(m.video.palette(7));
-      lines_at_wait.push_back(m.console.log.size());
-    }
-    HeadlessMachine& m;
-    std::uint64_t now = 0;
-    std::vector<Rgb> levels;
-    std::vector<std::size_t> lines_at_wait;
-  } clock{machine};
-  Platform pc{machine.console, machine.files, machine.video, machine.keyboard, machine.printer, clock, machine.random};
+  std::vector<Rgb> levels;
+  std::vector<std::size_t> lines_at_wait;
+  machine.stopwatch.on_sleep = [&] {
+    levels.push_back(machine.video.palette(7));
+    lines_at_wait.push_back(machine.console.log.size());
+  };
+  Platform pc = machine.platform();
   Program p(pc);
   p.LOOPS = 100;
 
@@ -90,9 +83,9 @@ TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
 
   std::vector<Rgb> want;
   for (std::uint8_t b = 0; b <= 42; ++b) want.push_back({b, b, b});
-  EXPECT_EQ(clock.levels, want);
-  EXPECT_EQ(clock.lines_at_wait, std::vector<std::size_t>(43, 18));
-  EXPECT_EQ(clock.now, 43u * 5000u);
+  EXPECT_EQ(levels, want);
+  EXPECT_EQ(lines_at_wait, std::vector<std::size_t>(43, 18));
+  EXPECT_EQ(machine.stopwatch.now, 43u * 5000u);
 }
 
 }  // namespace
