@@ -14,30 +14,8 @@
 namespace vz {
 namespace {
 
-const std::string kRule(79, static_cast<char>(196));
-
-const std::vector<std::string> kUsage = {
-    kRule,
-    " Larkspan for MS-DOS by Ostrevi",
-    kRule,
-    " This program can display both normal text files and specially formatted text",
-    " files with colors.",
-    "",
-    " Syntax: VIDEZIZA [TEXTFILE.EXT] [/Q]",
-    "   TEXTFILE.EXT - The name of the file you wish to display. This can be almost",
-    "                  any file with plain text formatting.",
-    "                  If no file is specified, MERU.HLP will be displayed and, if",
-    "                  this also fails, the first text file found will be read.",
-    "   /Q           - Quick Display Mode. This will disable the fancy screen fade",
-    "                  effect to increase performance on slower computers.",
-    "",
-    " ",
-    " ",
-    "",
-    kRule,
-};
-
-// The usage text as the console shows it: every line on its own row, in light grey on black.
+// The usage text as the console shows it (tests/fixtures/usage_80x25.txt): every line on its own
+// row, in light grey on black, each printed to standard output.
 TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
   struct Case {
     const char* command_line;
@@ -47,18 +25,15 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
     SCOPED_TRACE(c.command_line);
     testing::ProgramRun run;
     EXPECT_EQ(run.run(c.command_line), 0);
-    std::vector<std::string> printed;
-    for (const auto& [stream, text] : run.machine.console.log) {
-      EXPECT_EQ(stream, ConsoleStream::output);
-      printed.push_back(text);
-    }
-    EXPECT_EQ(printed, kUsage);
     const TextAdapter& screen = run.machine.video;
-    for (int row = 0; row < 18; ++row) {
-      std::string want = cp437::to_utf8(kUsage[static_cast<std::size_t>(row)]);
-      want += std::string(static_cast<std::size_t>(80 - kUsage[static_cast<std::size_t>(row)].size()), ' ');
-      EXPECT_EQ(testing::row_text(screen, row), want) << "row " << row;
-      EXPECT_EQ(testing::row_attrs(screen, row), "07x80") << "row " << row;
+    EXPECT_EQ(testing::compare_golden(testing::screen_text(screen), "usage_80x25.txt"), "");
+    const auto& log = run.machine.console.log;
+    ASSERT_EQ(log.size(), 18U);
+    for (std::size_t row = 0; row < log.size(); ++row) {
+      EXPECT_EQ(log[row].first, ConsoleStream::output);
+      std::string want = cp437::to_utf8(log[row].second);
+      want.resize(want.size() + 80 - log[row].second.size(), ' ');
+      EXPECT_EQ(testing::row_text(screen, static_cast<int>(row)), want) << "row " << row;
     }
     EXPECT_EQ(screen.palette(7), (Rgb{42, 42, 42}));
     EXPECT_EQ(run.machine.stopwatch.sleeps, c.sleeps);
