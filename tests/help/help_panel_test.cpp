@@ -25,6 +25,7 @@ struct Step {
   int panel_level;      // red of the panel foreground's entry
   std::uint8_t corner;  // the cell where this step's top left corner belongs
   bool text_shown;      // the program line is on the screen
+  bool outer_corner_document;  // the next larger frame's corner shows the document
 };
 
 struct PanelFixture : ::testing::Test {
@@ -148,8 +149,11 @@ TEST_F(PanelFixture, AnimationDimsAllButThePanelColoursAndRestoresEverything) {
   clock.on_sleep = [&] {
     const int P = steps.size() < 6 ? static_cast<int>(steps.size()) : 11 - static_cast<int>(steps.size());
     const TextAdapter& s = machine.video;
+    const int outer = 11 - (P + 1), outer_column = 29 - 3 * (P + 1);
     steps.push_back({s.palette(7).r, s.palette(62).r, s.cell_at(11 - P, 29 - 3 * P).ch,
-                     testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi"});
+                     testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi",
+                     P == 5 || s.cell_at(outer, outer_column) ==
+                                   before[static_cast<std::size_t>(outer * 80 + outer_column)]});
   };
 
   HILFE(p);
@@ -163,6 +167,8 @@ TEST_F(PanelFixture, AnimationDimsAllButThePanelColoursAndRestoresEverything) {
     EXPECT_EQ(steps[i].panel_level, 63);
     EXPECT_EQ(steps[i].corner, 218);
     EXPECT_FALSE(steps[i].text_shown);
+    // Closing, the saved screen is put back before each smaller frame is drawn.
+    EXPECT_TRUE(steps[i].outer_corner_document);
   }
   EXPECT_EQ(clock.slept_us, 12u * 5u * 5000u);
 

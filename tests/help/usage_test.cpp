@@ -50,6 +50,8 @@ TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
     levels.push_back(machine.video.palette(7));
     lines_at_wait.push_back(machine.console.log.size());
   };
+  std::vector<Rgb> at_print;
+  machine.console.on_print = [&](std::string_view) { at_print.push_back(machine.video.palette(7)); };
   Platform pc = machine.platform();
   Program p(pc);
   p.LOOPS = 100;
@@ -59,6 +61,7 @@ TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
   std::vector<Rgb> want;
   for (std::uint8_t b = 0; b <= 42; ++b) want.push_back({b, b, b});
   EXPECT_EQ(levels, want);
+  EXPECT_EQ(at_print, std::vector<Rgb>(18, Rgb{}));
   EXPECT_EQ(lines_at_wait, std::vector<std::size_t>(43, 18));
   EXPECT_EQ(machine.stopwatch.now, 43u * 5000u);
 }

@@ -90,12 +90,15 @@ class RecordingConsole final : public Console {
   void clear() override { tty_.clear(); }
   void set_colours(int foreground, int background) override { tty_.set_colours(foreground, background); }
   void print_line(std::string_view text, ConsoleStream stream) override {
+    if (on_print) on_print(text);
     log.emplace_back(stream, std::string(text));
     tty_.print_line(text, stream);
   }
   bool is_screen() const override { return true; }
 
   std::vector<std::pair<ConsoleStream, std::string>> log;
+  // Called with each line before it is printed.
+  std::function<void(std::string_view)> on_print;
 
  private:
   TeletypeConsole tty_;
