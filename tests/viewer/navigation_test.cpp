@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc_keys.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
 
@@ -14,13 +15,13 @@ using testing::ProgramRun;
 using testing::row_text;
 
 namespace key {
-const Key up = extended_key(72);
-const Key down = extended_key(80);
-const Key page_up = extended_key(73);
-const Key page_down = extended_key(81);
-const Key home = extended_key(71);
-const Key end = extended_key(79);
-const Key esc = ordinary_key(27);
+const Key up = extended_key(pc::scan::up);
+const Key down = extended_key(pc::scan::down);
+const Key page_up = extended_key(pc::scan::page_up);
+const Key page_down = extended_key(pc::scan::page_down);
+const Key home = extended_key(pc::scan::home);
+const Key end = extended_key(pc::scan::end);
+const Key esc = ordinary_key(pc::code::esc);
 }  // namespace key
 
 // A document with a title and a help bar (a window of 23 rows at 25) and numbered lines.
@@ -106,16 +107,16 @@ TEST(Navigation, UpperCasedScanCodesActAsTheirCapitals) {
   ProgramRun run;
   run.folder.write("DOC.TXT", numbered_document(100));
   run.key(key::end);
-  run.key(extended_key(104));
-  run.key(extended_key(103));
-  run.key(extended_key(100));
+  run.key(extended_key(pc::scan::alt_f1));
+  run.key(extended_key(pc::scan::ctrl_f10));
+  run.key(extended_key(pc::scan::ctrl_f7));
   ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
   EXPECT_EQ(top_lines(run), (std::vector<int>{1, 78, 77, 1}));
   EXPECT_EQ(run.machine.keyboard.remaining(), 0U);
 }
 
 TEST(Navigation, EveryExitKeyRunsTheSameExitSequence) {
-  for (const Key& k : {key::esc, extended_key(68), extended_key(45), ordinary_key(17)}) {
+  for (const Key& k : {key::esc, extended_key(pc::scan::f10), extended_key(pc::scan::alt_x), ordinary_key(pc::code::ctrl_q)}) {
     ProgramRun run;
     run.folder.write("DOC.TXT", "ENDE=Bye\r\ntext\r\n");
     run.key(k);
@@ -177,17 +178,17 @@ const KeyCommand kKeyCommands[] = {
     {"H", ordinary_key('H'), kHelp},
     {"h", ordinary_key('h'), kHelp},
     {"question_mark", ordinary_key('?'), kHelp},
-    {"F1", extended_key(59), kHelp},
+    {"F1", extended_key(pc::scan::f1), kHelp},
     {"S", ordinary_key('S'), kSave},
     {"s", ordinary_key('s'), kSave},
-    {"F2", extended_key(60), kSave},
-    {"F5", extended_key(63), kSave},
+    {"F2", extended_key(pc::scan::f2), kSave},
+    {"F5", extended_key(pc::scan::f5), kSave},
     {"D", ordinary_key('D'), kPrint},
     {"d", ordinary_key('d'), kPrint},
     {"P", ordinary_key('P'), kPrint},
     {"p", ordinary_key('p'), kPrint},
-    {"F9", extended_key(67), kPrint},
-    {"CtrlF6", extended_key(99), kPrint},  // 99 is "c": upper-cased to 67, F9
+    {"F9", extended_key(pc::scan::f9), kPrint},
+    {"CtrlF6", extended_key(pc::scan::ctrl_f6), kPrint},  // 99 is "c": upper-cased to 67, F9
 };
 
 class KeyReachesItsCommand : public ::testing::TestWithParam<KeyCommand> {};
