@@ -1,6 +1,5 @@
 #include "effects/screensaver.hpp"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -31,6 +30,16 @@ constexpr std::array<StarColour, 5> kStarColours{{
 // A star's stages, each cell picked moving it on by one: the blank, then the code page 437 glyphs
 // small dot, dot, bullet, diamond, asterisk and sun, after which the cell is blank again.
 constexpr std::array<std::uint8_t, 7> kStarStages{32, 250, 249, 7, 4, 42, 15};
+constexpr std::uint8_t kBlank = kStarStages.front();
+constexpr std::uint8_t kBrightStar = kStarStages.back();
+
+// The stage that follows each character, 0 for a character that is no stage (the night sky's
+// inner loop looks every pass up here).
+constexpr std::array<std::uint8_t, 256> kNextStage = [] {
+  std::array<std::uint8_t, 256> next{};
+  for (std::size_t s = 0; s < kStarStages.size(); ++s) next[kStarStages[s]] = kStarStages[(s + 1) % kStarStages.size()];
+  return next;
+}();
 
 // The night sky runs this many passes per delay unit, about what a PC of its time managed between
 // two 5 ms ticks; it keeps the stars calm on a fast machine and leaves the processor idle between
@@ -61,15 +70,14 @@ void SSAVER(Program& p) {
   int passes = 0;
   while (!p.pc.keyboard.poll()) {
     const int i = random_below(p.pc.random, cells);
-    const auto* stage = std::find(kStarStages.begin(), kStarStages.end(), screen.cell(i).ch);
-    if (stage == kStarStages.begin()) {
+    const std::uint8_t ch = screen.cell(i).ch;
+    const std::uint8_t next = kNextStage[ch];
+    if (ch == kBlank) {
       // One blank cell in a thousand of those picked lights up.
-      if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, kStarStages[1]);
-    } else if (stage == kStarStages.end() - 1) {
-      WAITLOOPS(p, 1);
-      screen.put_char(i, kStarStages.front());
-    } else if (stage != kStarStages.end()) {
-      screen.put_char(i, *(stage + 1));
+      if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, next);
+    } else if (next != 0) {
+      if (ch == kBrightStar) WAITLOOPS(p, 1);
+      screen.put_char(i, next);
     }
     if (++passes == kPassesPerUnit) {
       passes = 0;
