@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "platform/dos_path.hpp"
@@ -64,15 +65,18 @@ class MemoryReader final : public FileReader {
 
 class MemoryWriter final : public FileWriter {
  public:
-  explicit MemoryWriter(std::shared_ptr<std::string> bytes) : bytes_(std::move(bytes)) {}
+  MemoryWriter(std::shared_ptr<std::string> bytes, std::function<void()> remove)
+      : bytes_(std::move(bytes)), remove_(std::move(remove)) {}
   bool write(std::span<const std::uint8_t> bytes) override {
     bytes_->append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     return true;
   }
   bool close() override { return true; }
+  void discard() override { remove_(); }
 
  private:
   std::shared_ptr<std::string> bytes_;
+  std::function<void()> remove_;  // removes this writer's file, if still there
 };
 
 }  // namespace
@@ -138,7 +142,10 @@ std::unique_ptr<FileWriter> MemoryFiles::create_new(std::string_view name) {
     if (find_entry(parent, false, true) == nullptr) return nullptr;
   }
   add_entry(name, false, {});
-  return std::make_unique<MemoryWriter>(entries_.back().bytes);
+  const std::shared_ptr<std::string> bytes = entries_.back().bytes;
+  return std::make_unique<MemoryWriter>(bytes, [this, file = bytes.get()] {
+    std::erase_if(entries_, [file](const Entry& e) { return e.bytes.get() == file; });
+  });
 }
 
 }  // namespace vz
