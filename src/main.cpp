@@ -52,7 +52,7 @@ std::string command_line_text(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
-  vz::TextAdapter video(vz::load_builtin_fonts());
+  vz::TextAdapter video(vz::FontSource(vz::load_builtin_fonts));
   vz::PosixFiles files(".");
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
