@@ -5,18 +5,17 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.hpp"
-#include "platform/headless/headless.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
-#include "startup/startup.hpp"
+#include "snap/snapshot.hpp"
 
 namespace {
 
@@ -29,43 +28,6 @@ constexpr const char* kUsage =
     "  -o FILE   the picture to write (replaced if it exists)\n"
     "  ARGS      the viewer's command line (a document and switches); /Q is added\n";
 
-// Thrown at the key wait where the picture is taken, to end the run there.
-struct PictureTaken {};
-
-// Keys for the run: a key wait takes the next key; once none is left the screen is taken. A poll
-// gives a key only to a loop that keeps polling (the screensaver), never to the loops that throw
-// away waiting keys before a page or panel is shown.
-class SnapKeyboard final : public vz::Keyboard {
- public:
-  SnapKeyboard(const vz::TextAdapter& video, std::deque<vz::Key> keys) : video_(video), keys_(std::move(keys)) {}
-
-  std::optional<vz::Key> poll() override {
-    if (keys_.empty() || ++empty_polls_ < kPollsBeforeKey) return std::nullopt;
-    return take();
-  }
-  vz::Key wait() override {
-    if (keys_.empty()) {
-      taken = video_;
-      throw PictureTaken{};
-    }
-    return take();
-  }
-
-  std::optional<vz::TextAdapter> taken;
-
- private:
-  static constexpr int kPollsBeforeKey = 1000;
-  vz::Key take() {
-    empty_polls_ = 0;
-    vz::Key k = std::move(keys_.front());
-    keys_.pop_front();
-    return k;
-  }
-  const vz::TextAdapter& video_;
-  std::deque<vz::Key> keys_;
-  int empty_polls_ = 0;
-};
-
 int usage_error(const char* message) {
   std::fprintf(stderr, "videziza-snap: %s\n%s", message, kUsage);
   return 2;
@@ -74,7 +36,7 @@ int usage_error(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::deque<vz::Key> keys;
+  std::vector<vz::Key> keys;
   int scale = 1;
   std::string out;
   std::string command_line;
@@ -112,22 +74,12 @@ int main(int argc, char** argv) {
   if (out.empty()) return usage_error("no output file (-o)");
   // The command line converted from UTF-8 as the viewer's own entry does it.
   const std::optional<std::string> dos_line = vz::cp437::from_utf8(command_line);
-  command_line = (dos_line ? *dos_line : command_line) + " /Q";
-
-  vz::HeadlessMachine machine(".", 1, vz::load_builtin_fonts());
-  SnapKeyboard keyboard(machine.video, std::move(keys));
-  vz::Platform pc{machine.console, machine.files, machine.video, keyboard, machine.printer, machine.stopwatch,
-                  machine.random};
-  int code = 0;
-  try {
-    code = vz::run_program(pc, command_line);
-  } catch (const PictureTaken&) {
-  }
-  const vz::TextAdapter& screen = keyboard.taken ? *keyboard.taken : machine.video;
-  const vz::render::Picture picture = vz::render::render(screen, vz::render::Phase{});
+  const vz::snap::Snapshot shot =
+      vz::snap::take(".", dos_line ? *dos_line : command_line, std::move(keys), vz::load_builtin_fonts());
+  const vz::render::Picture picture = vz::render::render(shot.screen, vz::render::Phase{});
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale)) {
     std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
     return 1;
   }
-  return keyboard.taken ? 0 : code;
+  return shot.at_key_wait ? 0 : shot.exit_code;
 }
