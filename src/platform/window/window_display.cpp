@@ -86,7 +86,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
     h = n * render::kWidth * 3 / 4;
   }
   SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (window == nullptr) {
     error = SDL_GetError();
     SDL_Quit();
@@ -104,6 +104,8 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
     error = SDL_GetError();
     return nullptr;
   }
+  // Shown only now: a renderer may make the window anew for its kind of drawing.
+  SDL_ShowWindow(window);
   SDL_StartTextInput();
   return display;
 }
