@@ -88,8 +88,11 @@ std::optional<render::Picture> decode(std::span<const std::uint8_t> bytes) {
   if (spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &size) != 0) return std::nullopt;
   render::Picture out{static_cast<int>(ihdr.width), static_cast<int>(ihdr.height), {}};
   if (size != static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4) return std::nullopt;
+  std::vector<std::uint8_t> rgba(size);
+  if (spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, 0) != 0) return std::nullopt;
   out.pixels.resize(size / 4);
-  if (spng_decode_image(ctx.get(), out.pixels.data(), size, SPNG_FMT_RGBA8, 0) != 0) return std::nullopt;
+  for (std::size_t i = 0; i < out.pixels.size(); ++i)
+    out.pixels[i] = render::Rgba{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
   return out;
 }
 

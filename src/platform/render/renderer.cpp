@@ -79,19 +79,23 @@ void draw_cell(const Font& font, int columns, int row, int column, const CellLoo
   // The ninth dot repeats the eighth for the line-drawing codes C0 to DF hex, as the adapter's
   // line-graphics mode does, so frames and blocks join; for every other code it is background.
   const bool line_graphics = look.ch >= 0xC0 && look.ch <= 0xDF;
-  for (int line = 0; line < font.height; ++line) {
-    const int y = y0 + line;
-    if (y >= kBorderY + kTextHeight) break;
-    Rgba* p = &out.pixels[static_cast<std::size_t>(y * out.width + x0)];
+  const Rgba ink[2] = {look.back, look.glyph};
+  const std::uint8_t* rows = &font.glyphs[static_cast<std::size_t>(look.ch * font.height)];
+  const int lines = std::min(font.height, kBorderY + kTextHeight - y0);
+  for (int line = 0; line < lines; ++line) {
+    Rgba* p = &out.pixels[static_cast<std::size_t>((y0 + line) * out.width + x0)];
     if (line >= look.cursor_lines.first && line <= look.cursor_lines.last) {
       std::fill(p, p + 9 * dot, look.cursor);
       continue;
     }
-    const std::uint8_t bits = font.glyphs[static_cast<std::size_t>(look.ch * font.height + line)];
-    for (int d = 0; d < 9; ++d) {
-      const bool on = d < 8 ? ((bits >> (7 - d)) & 1) != 0 : line_graphics && (bits & 1) != 0;
-      const Rgba c = on ? look.glyph : look.back;
-      for (int k = 0; k < dot; ++k) *p++ = c;
+    const unsigned bits = rows[line];
+    const unsigned ninth = line_graphics ? bits & 1u : 0u;
+    if (dot == 1) {
+      for (int d = 0; d < 8; ++d) p[d] = ink[(bits >> (7 - d)) & 1u];
+      p[8] = ink[ninth];
+    } else {
+      for (int d = 0; d < 8; ++d) p[2 * d] = p[2 * d + 1] = ink[(bits >> (7 - d)) & 1u];
+      p[16] = p[17] = ink[ninth];
     }
   }
 }

@@ -18,11 +18,15 @@ inline constexpr int kBorderY = 8;
 inline constexpr int kWidth = kTextWidth + 2 * kBorderX;
 inline constexpr int kHeight = kTextHeight + 2 * kBorderY;
 
-// Red, green, blue and alpha bytes, in that order in memory.
+// One pixel, stored blue, green, red, alpha in memory: the layout of most windows' own memory
+// (a 32-bit ARGB word on a little-endian machine), so a picture is copied there unconverted.
 struct Rgba {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
+  constexpr Rgba() = default;
+  constexpr Rgba(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255)
+      : b(blue), g(green), r(red), a(alpha) {}
   std::uint8_t b = 0;
+  std::uint8_t g = 0;
+  std::uint8_t r = 0;
   std::uint8_t a = 255;
   friend bool operator==(const Rgba&, const Rgba&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cstdlib>
 #include <string_view>
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kTitle = "Videziza";
 constexpr const char* kFinishedTitle = "Videziza - finished (press a key or close the window)";
 constexpr int kMaxPreScale = 8;
+
 
 bool is_modifier(SDL_Keycode sym) {
   switch (sym) {
@@ -68,6 +70,9 @@ int pre_scale(const SDL_Rect& place) {
 std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Videziza");
+  // Unscaled, the picture is copied into the window's own memory, changed rows only, with no
+  // renderer: the least work and memory there is.
+  if (scale == 1) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     error = SDL_GetError();
     return nullptr;
@@ -92,15 +97,15 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
     SDL_Quit();
     return nullptr;
   }
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0);
-  if (renderer == nullptr) {
+  SDL_Renderer* renderer = scale == 1 ? nullptr : SDL_CreateRenderer(window, -1, 0);
+  if (renderer == nullptr && scale != 1) {
     error = SDL_GetError();
     SDL_DestroyWindow(window);
     SDL_Quit();
     return nullptr;
   }
   auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(video, window, renderer, scale));
-  if (display->texture_ == nullptr) {
+  if (renderer != nullptr && display->texture_ == nullptr) {
     error = SDL_GetError();
     return nullptr;
   }
@@ -118,16 +123,21 @@ WindowDisplay::WindowDisplay(TextAdapter& video, SDL_Window* window, SDL_Rendere
       picture_{render::kWidth, render::kHeight,
                std::vector<render::Rgba>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
       shown_(TextAdapter::kMaxCells) {
-  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, render::kWidth,
+  if (renderer_ == nullptr) return;
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, render::kWidth,
                                render::kHeight);
+  // The picture is opaque: copied, never blended.
+  if (texture_ != nullptr) SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
 }
 
 WindowDisplay::~WindowDisplay() {
   if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
   if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-  SDL_DestroyRenderer(renderer_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
-  SDL_Quit();
+  // No SDL_Quit: on X11 it closes a second connection on which SDL may have sent its event-wait
+  // wake-up to the window just destroyed, and the BadWindow that comes back ends the process with
+  // status 1 in Xlib's error handler. The program ends here; the server frees what is left.
 }
 
 void WindowDisplay::close_and_exit() {
@@ -307,17 +317,62 @@ void WindowDisplay::draw(std::uint64_t now_us, bool force) {
     band.y = render::kBorderY + top * font.height;
     band.h = (bottom - top + 1) * font.height;
   }
-  if (full || bottom >= 0)
-    SDL_UpdateTexture(texture_, &band, &picture_.pixels[static_cast<std::size_t>(band.y * render::kWidth)],
-                      render::kWidth * static_cast<int>(sizeof(render::Rgba)));
-  compose();
+  if (renderer_ == nullptr) {
+    if (full || bottom >= 0) copy_to_surface(band, full);
+  } else {
+    if (full || bottom >= 0)
+      SDL_UpdateTexture(texture_, &band, &picture_.pixels[static_cast<std::size_t>(band.y * render::kWidth)],
+                        render::kWidth * static_cast<int>(sizeof(render::Rgba)));
+    compose();
+  }
   drawn_generation_ = video_.generation();
   drawn_phase_ = visible_phase(now_us);
   last_frame_us_ = now_us;
   drawn_ = true;
 }
 
+void WindowDisplay::copy_to_surface(const SDL_Rect& band, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const SDL_Rect place = picture_place(surface->w, surface->h, 1);
+  const SDL_PixelFormat* f = surface->format;
+  // The window's memory holds blue, green, red and a spare byte per pixel, as the picture does.
+  const bool same_layout = SDL_BYTEORDER == SDL_LIL_ENDIAN && f->BytesPerPixel == 4 && f->Rmask == 0x00FF0000 &&
+                           f->Gmask == 0x0000FF00 && f->Bmask == 0x000000FF;
+  const bool unscaled = place.w == render::kWidth && place.h == render::kHeight;
+  if (whole || !same_layout || !unscaled)
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(f, shown_border_.r, shown_border_.g, shown_border_.b));
+  if (same_layout && unscaled) {
+    const SDL_Rect rows = whole ? SDL_Rect{0, 0, render::kWidth, render::kHeight} : band;
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = rows.y; y < rows.y + rows.h; ++y)
+      std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + (place.y + y) * surface->pitch + place.x * 4,
+                  &picture_.pixels[static_cast<std::size_t>(y * render::kWidth)], render::kWidth * 4);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (whole) {
+      SDL_UpdateWindowSurface(window_);
+    } else {
+      const SDL_Rect changed{place.x, place.y + rows.y, render::kWidth, rows.h};
+      SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+    }
+    return;
+  }
+  // Any other window memory, or a window smaller than the picture: SDL converts and scales.
+  SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(picture_.pixels.data(), render::kWidth, render::kHeight, 32,
+                                                         render::kWidth * 4, SDL_PIXELFORMAT_BGRA32);
+  if (view == nullptr) return;
+  SDL_SetSurfaceBlendMode(view, SDL_BLENDMODE_NONE);
+  SDL_Rect target = place;
+  SDL_BlitScaled(view, nullptr, surface, &target);
+  SDL_FreeSurface(view);
+  SDL_UpdateWindowSurface(window_);
+}
+
 void WindowDisplay::compose() {
+  if (renderer_ == nullptr) {
+    copy_to_surface(SDL_Rect{0, 0, render::kWidth, render::kHeight}, true);
+    return;
+  }
   int w = 0;
   int h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
@@ -328,9 +383,12 @@ void WindowDisplay::compose() {
     if (prescaled_ != nullptr) SDL_DestroyTexture(prescaled_);
     prescaled_ = nullptr;
     if (n > 1) {
-      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, render::kWidth * n,
+      prescaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_TARGET, render::kWidth * n,
                                      render::kHeight * n);
-      if (prescaled_ != nullptr) SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+      if (prescaled_ != nullptr) {
+        SDL_SetTextureScaleMode(prescaled_, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(prescaled_, SDL_BLENDMODE_NONE);
+      }
     }
     prescaled_factor_ = n;
   }
@@ -342,8 +400,10 @@ void WindowDisplay::compose() {
     source = prescaled_;
   }
   // Around the picture the window shows the border colour, as a monitor shows its overscan.
-  SDL_SetRenderDrawColor(renderer_, shown_border_.r, shown_border_.g, shown_border_.b, 255);
-  SDL_RenderClear(renderer_);
+  if (place.x > 0 || place.y > 0 || place.w < w || place.h < h) {
+    SDL_SetRenderDrawColor(renderer_, shown_border_.r, shown_border_.g, shown_border_.b, 255);
+    SDL_RenderClear(renderer_);
+  }
   SDL_RenderCopy(renderer_, source, nullptr, &place);
   SDL_RenderPresent(renderer_);
 }

@@ -57,7 +57,10 @@ class WindowDisplay final : public Presenter {
   void pump();
   // Redraws the cells whose look changed into the picture and the texture, and shows it.
   void draw(std::uint64_t now_us, bool force);
+  // Shows the picture: the renderer's textures scaled into place, or (unscaled, without a
+  // renderer) the changed rows copied into the window's memory.
   void compose();
+  void copy_to_surface(const SDL_Rect& band, bool whole);
   // The phase as far as it shows: phases of things not on the screen do not count.
   render::Phase visible_phase(std::uint64_t now_us) const;
   // When the visible phase next changes; 0 when nothing on the screen blinks.
@@ -66,7 +69,7 @@ class WindowDisplay final : public Presenter {
 
   TextAdapter& video_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;
+  SDL_Renderer* renderer_;  // none when the picture is shown unscaled
   SDL_Texture* texture_ = nullptr;    // the picture at its own size
   SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by pre_scale, sharply
   int prescaled_factor_ = 0;

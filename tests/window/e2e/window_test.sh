@@ -44,6 +44,7 @@ cd "$work"
 failures=0
 fail() {
   echo "FAIL: $*"
+  [ -s "$work/viewer.log" ] && sed 's/^/  viewer: /' "$work/viewer.log"
   failures=$((failures + 1))
 }
 
