@@ -3,6 +3,7 @@
 # step, CPU while it waits with blinking text on the screen, time from start to the first
 # complete picture, and the memory it holds. Run on demand:
 #   bash bench/window_bench.sh [BUILD_DIR]     (default build/; needs xvfb, xdotool, imagemagick)
+# SCALE=N sets VIDEZIZA_SCALE (default 1, the picture unscaled).
 set -euo pipefail
 here="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(cd "${1:-$here/build}" && pwd)"
@@ -55,8 +56,13 @@ stop() {
 "$snap" -o want.png -- SAMPLES/LONG.TXT
 started=$(now_ms)
 start SAMPLES/LONG.TXT
-until import -window "$wid" now.png 2>/dev/null && [ "$(compare -metric AE now.png want.png null: 2>&1 || true)" = 0 ]; do :; done
-echo "start: window shown after $appeared ms, first complete picture taken from the X server after $(($(now_ms) - started)) ms"
+if [ "${SCALE:-1}" = 1 ]; then
+  until import -window "$wid" now.png 2>/dev/null && [ "$(compare -metric AE now.png want.png null: 2>&1 || true)" = 0 ]; do :; done
+  echo "start: window shown after $appeared ms, first complete picture taken from the X server after $(($(now_ms) - started)) ms"
+else
+  echo "start: window shown after $appeared ms (scale $SCALE: the picture is not compared)"
+  sleep 1
+fi
 grep -E "VmHWM|VmRSS" /proc/"$viewer_pid"/status | tr -s ' \t' ' ' | paste -sd' ' | sed 's/^/memory of the window viewer: /'
 
 steps() {

@@ -43,6 +43,21 @@ SDL_Rect fit_four_three(int w, int h) {
   return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
+// Whether the renderer's OpenGL is drawn by the processor (Mesa's llvmpipe, softpipe or swrast,
+// as on a machine without a graphics driver or on a virtual X server).
+bool drawn_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  constexpr unsigned int kGlRenderer = 0x1F01;  // GL_RENDERER
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (get_string == nullptr) return false;
+  const unsigned char* name = get_string(kGlRenderer);
+  if (name == nullptr) return false;
+  const std::string_view n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos || n.find("Software Rasterizer") != n.npos;
+}
+
 }  // namespace
 
 int scale_from_environment() {
@@ -62,9 +77,9 @@ SDL_Rect picture_place(int window_width, int window_height, int scale) {
 }
 
 int pre_scale(const SDL_Rect& place) {
-  const int across = (place.w + render::kWidth - 1) / render::kWidth;
-  const int down = (place.h + render::kHeight - 1) / render::kHeight;
-  return std::clamp(std::max(across, down), 1, kMaxPreScale);
+  // The largest whole factor in either direction: the smooth scaling after it then changes the
+  // size by less than a factor of two, so no dot is smeared across more than one pixel.
+  return std::clamp(std::max(place.w / render::kWidth, place.h / render::kHeight), 1, kMaxPreScale);
 }
 
 std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, std::string& error) {
@@ -98,6 +113,13 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
     return nullptr;
   }
   SDL_Renderer* renderer = scale == 1 ? nullptr : SDL_CreateRenderer(window, -1, 0);
+  if (renderer != nullptr && drawn_in_software(renderer)) {
+    // A graphics library that draws on the processor costs far more per frame than SDL's own
+    // software renderer drawing into the window's memory.
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  }
   if (renderer == nullptr && scale != 1) {
     error = SDL_GetError();
     SDL_DestroyWindow(window);
