@@ -16,16 +16,22 @@ struct ScreenTaken {};
 
 // Keys for the run: a key wait takes the next key; once none is left the screen is taken. A poll
 // gives a key only to a loop that keeps polling (the screensaver), never to the loops that throw
-// away waiting keys before a page or panel is shown.
+// away waiting keys before a page or panel is shown; such a loop with no key left to give is
+// taken as it shows then.
 class SnapKeyboard final : public Keyboard {
  public:
   SnapKeyboard(const TextAdapter& video, std::vector<Key> keys) : video_(video), keys_(keys.begin(), keys.end()) {}
 
   std::optional<Key> poll() override {
-    if (keys_.empty() || ++empty_polls_ < kPollsBeforeKey) return std::nullopt;
+    if (++empty_polls_ < kPollsBeforeKey) return std::nullopt;
+    if (keys_.empty()) {
+      taken = video_;
+      throw ScreenTaken{};
+    }
     return take();
   }
   Key wait() override {
+    empty_polls_ = 0;
     if (keys_.empty()) {
       taken = video_;
       throw ScreenTaken{};

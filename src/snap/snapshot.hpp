@@ -12,7 +12,8 @@ namespace vz::snap {
 
 struct Snapshot {
   TextAdapter screen;
-  bool at_key_wait = false;  // false: the program ended before it waited for a key again
+  bool at_key_wait = false;  // false: the program ended before it waited for a key again (a loop
+                             // polling for keys with none left counts as waiting)
   int exit_code = 0;         // when it ended
 };
 

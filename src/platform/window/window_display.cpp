@@ -85,6 +85,9 @@ int pre_scale(const SDL_Rect& place) {
 std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, std::string& error) {
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Videziza");
+  // Ctrl+C in the terminal that started the window interrupts the program as any signal does,
+  // rather than arriving as a request to close the window (which ends with status 0).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Unscaled, the picture is copied into the window's own memory, changed rows only, with no
   // renderer: the least work and memory there is.
   if (scale == 1) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
