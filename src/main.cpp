@@ -64,7 +64,9 @@ int main(int argc, char** argv) {
 
   if (::isatty(STDOUT_FILENO) == 1) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      vz::term::TerminalDisplay display(video, *session, vz::term::traits_from_environment());
+      const vz::term::TerminalTraits traits = vz::term::traits_from_environment();
+      session->ask_terminal(traits.cursor_shapes);
+      vz::term::TerminalDisplay display(video, *session, traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);

@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -63,9 +67,41 @@ class PosixFileReader final : public FileReader {
   Fd fd_;
 };
 
+// The file a save is writing, for remove_unfinished_file: plain data the signal handler reads.
+// `armed` is stored after the rest, with a signal fence between, so a handler sees a whole entry.
+struct UnfinishedFile {
+  int dir_fd = -1;
+  char name[4096] = {};
+  volatile sig_atomic_t armed = 0;
+};
+UnfinishedFile g_unfinished;
+
+void arm_unfinished(int dir_fd, const std::string& name) {
+  g_unfinished.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
+  g_unfinished.dir_fd = -1;
+  if (name.size() >= sizeof g_unfinished.name) return;
+  g_unfinished.dir_fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (g_unfinished.dir_fd < 0) return;
+  std::memcpy(g_unfinished.name, name.c_str(), name.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_unfinished.armed = 1;
+}
+
+void disarm_unfinished() {
+  g_unfinished.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
+  g_unfinished.dir_fd = -1;
+}
+
 class PosixFileWriter final : public FileWriter {
  public:
-  explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
+  PosixFileWriter(Fd fd, int dir_fd, const std::string& name) : fd_(std::move(fd)) { arm_unfinished(dir_fd, name); }
+  ~PosixFileWriter() override {
+    if (fd_.valid()) disarm_unfinished();
+  }
   bool write(std::span<const std::uint8_t> bytes) override {
     if (!fd_.valid()) return false;
     std::size_t done = 0;
@@ -82,6 +118,7 @@ class PosixFileWriter final : public FileWriter {
   }
   bool close() override {
     if (!fd_.valid()) return false;
+    disarm_unfinished();
     return ::close(fd_.release()) == 0;
   }
 
@@ -182,6 +219,13 @@ bool dot_name(std::string_view s) { return s == "." || s == ".."; }
 
 }  // namespace
 
+void remove_unfinished_file() {
+  if (g_unfinished.armed == 0) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ::unlinkat(g_unfinished.dir_fd, g_unfinished.name, 0);
+  g_unfinished.armed = 0;
+}
+
 PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
 
 std::string PosixFiles::find_first(std::string_view pattern) {
@@ -236,10 +280,18 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
     return dos_name_matches(path.last, cp, false);
   });
   if (existing) return nullptr;
-  Fd file(::openat(dir.get(), cp437::to_utf8(path.last).c_str(),
-                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!file.valid()) return nullptr;
-  return std::make_unique<PosixFileWriter>(std::move(file));
+  const std::string utf8_name = cp437::to_utf8(path.last);
+  // No signal may end the program between creating the file and noting it as unfinished.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
+  std::unique_ptr<FileWriter> writer;
+  if (file.valid()) writer = std::make_unique<PosixFileWriter>(std::move(file), dir.get(), utf8_name);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  return writer;
 }
 
 }  // namespace vz

@@ -8,6 +8,10 @@ namespace vz {
 // DOS files on a POSIX file system: "\" and "/" separate directories, "X:\path" is "/path" and
 // "X:name" is relative; every component matches case-insensitively (the upper-casing rule on both
 // sides), first match in directory order; names are code page 437 inside and UTF-8 outside.
+// Removes the file being written by a save that has not finished, if there is one. Safe inside a
+// signal handler: a program ended by a signal in the middle of a save leaves no cut-short file.
+void remove_unfinished_file();
+
 class PosixFiles final : public Files {
  public:
   // Relative names are taken from base_dir (the process's current directory by default).

@@ -49,8 +49,12 @@ class FrameWriter {
 
   // The bytes that end the display: the adapter's screen as plain text in default colours at the
   // top left (trailing blanks dropped), the cursor at the start of the adapter's cursor row, the
-  // scroll region, colours and cursor shape reset and the cursor shown.
+  // scroll region and colours reset and the cursor shown. The terminal's own cursor style is
+  // given back by the session, which asked for it.
   std::string farewell(const TextAdapter& video, int rows, int columns) const;
+
+  // True once a frame has set a cursor style (DECSCUSR).
+  bool cursor_style_sent() const { return shape_known_; }
 
  private:
   struct Pen {
