@@ -228,16 +228,26 @@ void remove_unfinished_file() {
 
 PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
 
+PosixFiles::~PosixFiles() { forget_found(); }
+
+void PosixFiles::forget_found() {
+  if (found_dir_ >= 0) ::close(found_dir_);
+  found_dir_ = -1;
+  found_name_.clear();
+  found_entry_.clear();
+}
+
 std::string PosixFiles::find_first(std::string_view pattern) {
+  forget_found();
   if (pattern.empty()) return {};
   std::string full(pattern);
   if (full.back() == ':' || is_separator(full.back())) full += "*.*";
   const DosPath path = split_path(full);
-  const Fd dir = open_directory(base_dir_, path);
+  Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return {};
   const int fd = dir.get();
   std::string result;
-  first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+  const auto entry = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
     // A leading dot is the POSIX form of the hidden attribute, which the search skips.
     if (cp.empty() || cp.front() == '.') return false;
     // A name that DOS could not hold could not be named back to open it.
@@ -246,10 +256,39 @@ std::string PosixFiles::find_first(std::string_view pattern) {
     result = upper_case(cp);
     return true;
   });
+  if (entry) {
+    std::size_t folder_end = full.size();
+    while (folder_end > 0 && !is_separator(full[folder_end - 1]) && full[folder_end - 1] != ':') --folder_end;
+    found_name_ = full.substr(0, folder_end) + result;
+    found_dir_ = dir.release();
+    found_entry_ = *entry;
+  }
   return result;
 }
 
+namespace {
+
+// Opens an ordinary file for reading: non-blocking, so that an entry swapped for a FIFO after the
+// check cannot hang the open, and then checked to be an ordinary file.
+std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry) {
+  Fd file(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.valid()) return nullptr;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<PosixFileReader>(std::move(file));
+}
+
+}  // namespace
+
 std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
+  if (found_dir_ >= 0 && name == found_name_) {
+    // The name find_first just made: its folder and entry are known already.
+    auto reader = open_ordinary(found_dir_, found_entry_);
+    forget_found();
+    if (reader) return reader;
+  }
   const DosPath path = split_path(name);
   if (path.last.empty() || has_wildcard(path.last)) return nullptr;
   const Fd dir = open_directory(base_dir_, path);
@@ -259,14 +298,7 @@ std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
     return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
   });
   if (!found) return nullptr;
-  // Non-blocking so that an entry swapped for a FIFO after the check cannot hang the open.
-  Fd file(::openat(fd, found->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) return nullptr;
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixFileReader>(std::move(file));
+  return open_ordinary(fd, *found);
 }
 
 std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
