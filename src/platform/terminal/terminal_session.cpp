@@ -52,7 +52,6 @@ struct SessionState {
 
 // What the session asked the terminal and learned from its answers (never read by a handler).
 struct Answers {
-  bool asked_style = false;
   int style = -1;  // the DECSCUSR number of the terminal's own cursor style, -1 unknown
   bool style_changed = false;
   bool meta_set = false;
@@ -309,10 +308,7 @@ void TerminalSession::write(std::string_view bytes) {
 void TerminalSession::ask_terminal(bool cursor_shapes) {
   if (!open_) return;
   std::string out;
-  if (cursor_shapes) {
-    out += esc::kAskCursorStyle;
-    g_answers.asked_style = true;
-  }
+  if (cursor_shapes) out += esc::kAskCursorStyle;
   // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
   if (const char* xterm = std::getenv("XTERM_VERSION"); xterm != nullptr && *xterm != '\0') {
     out += esc::kAskMetaSendsEscape;
