@@ -274,8 +274,8 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
     mine.ss_size = sizeof g_alt_stack;
     g_own_alt_stack = ::sigaltstack(&mine, nullptr) == 0;
   }
-  for (int sig : kEndingSignals) install(sig, on_ending_signal, SA_RESETHAND, false);
-  for (int sig : kFaultSignals) install(sig, on_ending_signal, SA_RESETHAND, true);
+  for (int sig : kEndingSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), false);
+  for (int sig : kFaultSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), true);
   install(SIGWINCH, on_resize, SA_RESTART, false);
   install(SIGCONT, on_continue, SA_RESTART, false);
   install(SIGTSTP, on_suspend, SA_RESTART, false);
