@@ -39,8 +39,12 @@ class FrameWriter {
  public:
   explicit FrameWriter(TerminalTraits traits);
 
-  // Forgets what the terminal shows: the next frame clears the screen and draws everything.
-  void invalidate() { valid_ = false; }
+  // Forgets what the terminal shows: the next frame clears the screen and draws everything, and
+  // sets the cursor style again (a suspension gives the terminal back its own).
+  void invalidate() {
+    valid_ = false;
+    shape_known_ = false;
+  }
 
   // The bytes that take a terminal of rows x columns from the last frame to the adapter's present
   // state (one synchronized update), using the adapter's scrolls since the last frame. Empty when
@@ -53,7 +57,7 @@ class FrameWriter {
   // given back by the session, which asked for it.
   std::string farewell(const TextAdapter& video, int rows, int columns) const;
 
-  // True once a frame has set a cursor style (DECSCUSR).
+  // True when the last frames set a cursor style (DECSCUSR).
   bool cursor_style_sent() const { return shape_known_; }
 
  private:
