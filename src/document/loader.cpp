@@ -57,6 +57,7 @@ class ByteStream {
   std::size_t size_ = 0;
 };
 
+// Blanks and tabs: what trailing white space is made of.
 bool is_blank(std::uint8_t c) { return c == ' ' || c == kTab; }
 
 // Reads one line without its line end and its trailing blanks and tabs, taking the bytes in runs

@@ -76,6 +76,7 @@ struct UnfinishedFile {
 };
 UnfinishedFile g_unfinished;
 
+// Notes the file a save has just created, for removal should a signal end the program.
 void arm_unfinished(int dir_fd, const std::string& name) {
   g_unfinished.armed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -89,6 +90,7 @@ void arm_unfinished(int dir_fd, const std::string& name) {
   g_unfinished.armed = 1;
 }
 
+// The save has finished (or given up): its file is no longer the handler's to remove.
 void disarm_unfinished() {
   g_unfinished.armed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -230,6 +232,7 @@ PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
 
 PosixFiles::~PosixFiles() { forget_found(); }
 
+// Drops what the last search found.
 void PosixFiles::forget_found() {
   if (found_dir_ >= 0) ::close(found_dir_);
   found_dir_ = -1;

@@ -25,6 +25,7 @@ constexpr std::size_t kMaxStringBytes = 64;
 // A parameter value saturates here: no key or answer has a larger one.
 constexpr int kMaxParameter = 65535;
 
+// ECMA-48's byte classes in a control sequence: parameter, intermediate and final bytes.
 bool is_parameter_byte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate_byte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 bool is_final_byte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
@@ -142,6 +143,7 @@ void KeyDecoder::time_out() {
   while (!buffer_.empty()) decode_one(true);
 }
 
+// Throws away one byte of an over-long sequence, or ends the skipping at the byte that ends it.
 KeyDecoder::Step KeyDecoder::skip_one(bool final) {
   const auto b = static_cast<std::uint8_t>(buffer_[0]);
   std::size_t used = 0;
