@@ -3,15 +3,9 @@
 #include <string>
 
 #include "core/program.hpp"
+#include "platform/dos_path.hpp"
 
 namespace vz {
-
-namespace {
-
-// "/" separates directories on this system as "\" does on the PC.
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 bool select_file(Program& p) {
   Files& files = p.pc.files;
@@ -20,6 +14,7 @@ bool select_file(Program& p) {
   // A name without a dot is taken as a directory.
   if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back())) name += '\\';
 
+  // CD1: the drive and directory part of the argument, up to its last "\" or ":".
   std::string CD1;
   for (std::size_t i = name.size(); i > 0; --i) {
     const char c = name[i - 1];

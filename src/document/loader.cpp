@@ -113,7 +113,7 @@ void expand_tabs(std::string& line) {
       out += c;
       continue;
     }
-    int X2 = static_cast<int>(out.size()) + 1;
+    int X2 = static_cast<int>(out.size()) + 1;  // X2: the tab's column as the tab stops count it
     if (formatted) {
       std::size_t blank = first_blank;
       if (blank == std::string::npos) {
