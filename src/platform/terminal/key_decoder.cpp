@@ -11,10 +11,10 @@ namespace vz::term {
 
 namespace {
 
+using pc::alt_scan_code;
 using pc::Modifiers;
 using pc::Named;
 using pc::named_key;
-using pc::alt_scan_code;
 
 constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::size_t kNeedMore = 0;
@@ -26,9 +26,15 @@ constexpr std::size_t kMaxStringBytes = 64;
 constexpr int kMaxParameter = 65535;
 
 // ECMA-48's byte classes in a control sequence: parameter, intermediate and final bytes.
-bool is_parameter_byte(std::uint8_t b) { return b >= 0x30 && b <= 0x3F; }
-bool is_intermediate_byte(std::uint8_t b) { return b >= 0x20 && b <= 0x2F; }
-bool is_final_byte(std::uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool is_parameter_byte(std::uint8_t b) {
+  return b >= 0x30 && b <= 0x3F;
+}
+bool is_intermediate_byte(std::uint8_t b) {
+  return b >= 0x20 && b <= 0x2F;
+}
+bool is_final_byte(std::uint8_t b) {
+  return b >= 0x40 && b <= 0x7E;
+}
 
 // xterm's modifier parameter: 1 + (1 Shift, 2 Alt, 4 Ctrl, 8 Meta, which a PC keyboard calls Alt).
 Modifiers from_parameter(int p) {
@@ -63,28 +69,17 @@ std::optional<TildeKey> tilde_key(int n) {
 // Final bytes shared by CSI and SS3 forms: cursor keys, Home/End, F1-F4.
 std::optional<Named> letter_key(char f) {
   switch (f) {
-    case 'A':
-      return Named::up;
-    case 'B':
-      return Named::down;
-    case 'C':
-      return Named::right;
-    case 'D':
-      return Named::left;
-    case 'H':
-      return Named::home;
-    case 'F':
-      return Named::end;
-    case 'P':
-      return Named::f1;
-    case 'Q':
-      return Named::f2;
-    case 'R':
-      return Named::f3;
-    case 'S':
-      return Named::f4;
-    default:
-      return std::nullopt;
+    case 'A': return Named::up;
+    case 'B': return Named::down;
+    case 'C': return Named::right;
+    case 'D': return Named::left;
+    case 'H': return Named::home;
+    case 'F': return Named::end;
+    case 'P': return Named::f1;
+    case 'Q': return Named::f2;
+    case 'R': return Named::f3;
+    case 'S': return Named::f4;
+    default: return std::nullopt;
   }
 }
 
@@ -176,8 +171,7 @@ KeyDecoder::Step KeyDecoder::skip_one(bool final) {
         skipping_ = Skip::none;
       }
       break;
-    case Skip::none:
-      break;
+    case Skip::none: break;
   }
   buffer_.erase(0, used);
   return Step::done;

@@ -48,14 +48,9 @@ Key TerminalKeyboard::wait() {
       timeout_ms = due > now ? static_cast<int>((due - now + 999) / 1000) : 0;
     }
     switch (session_.wait(timeout_ms)) {
-      case Wakeup::input:
-        take_input(steady_now_us());
-        break;
-      case Wakeup::time_out:
-        decoder_.time_out();
-        break;
-      case Wakeup::signal:
-        break;
+      case Wakeup::input: take_input(steady_now_us()); break;
+      case Wakeup::time_out: decoder_.time_out(); break;
+      case Wakeup::signal: break;
     }
   }
 }

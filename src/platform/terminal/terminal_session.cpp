@@ -100,7 +100,8 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 // (the descriptor is made non-blocking for the time of the write).
 void write_bounded(int fd, const char* bytes, std::size_t length) {
   const int flags = ::fcntl(fd, F_GETFL);
-  const bool made_non_blocking = flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  const bool made_non_blocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
   for (int attempts = 0; length > 0 && attempts < kEmergencyAttempts;) {
     const ssize_t n = ::write(fd, bytes, length);
     if (n > 0) {
@@ -133,8 +134,7 @@ std::string restoring_bytes() {
   std::string out;
   if (g_answers.style_changed) esc::append_cursor_style(out, std::max(0, g_answers.style));
   // 1 set, 3 permanently set, 4 permanently reset, 0 unknown to the terminal: nothing to undo.
-  if (g_answers.meta_set && (g_answers.meta_before == 2 || g_answers.meta_before < 0))
-    out += esc::kMetaSendsEscapeOff;
+  if (g_answers.meta_set && (g_answers.meta_before == 2 || g_answers.meta_before < 0)) out += esc::kMetaSendsEscapeOff;
   return out;
 }
 
@@ -324,15 +324,11 @@ void TerminalSession::ask_terminal(bool cursor_shapes) {
 
 void TerminalSession::take_report(const TerminalReport& report) {
   switch (report.kind) {
-    case TerminalReport::Kind::cursor_style:
-      g_answers.style = report.value;
-      break;
+    case TerminalReport::Kind::cursor_style: g_answers.style = report.value; break;
     case TerminalReport::Kind::mode_state:
       if (report.mode == 1036) g_answers.meta_before = report.value;
       break;
-    case TerminalReport::Kind::device_attributes:
-      g_answers.attributes_seen = true;
-      break;
+    case TerminalReport::Kind::device_attributes: g_answers.attributes_seen = true; break;
   }
   publish_emergency();
 }
@@ -351,7 +347,8 @@ void TerminalSession::close(std::string_view closing_bytes) {
     KeyDecoder decoder;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
     while (!g_answers.attributes_seen && !g_input_closed) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       if (left.count() <= 0) break;
       pollfd p{g_state.input_fd, POLLIN, 0};
       if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;

@@ -79,8 +79,8 @@ Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000) {
   }
   termios after{};
   ::tcgetattr(slave, &after);
-  ending.terminal_given_back = after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag &&
-                               after.c_oflag == before.c_oflag;
+  ending.terminal_given_back =
+      after.c_lflag == before.c_lflag && after.c_iflag == before.c_iflag && after.c_oflag == before.c_oflag;
   ::close(master);
   ::close(slave);
   return ending;
