@@ -29,6 +29,12 @@ constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array kOtherSignals{SIGWINCH, SIGTSTP, SIGCONT};
 
+// The bytes a signal handler writes to give the terminal back.
+struct EmergencyText {
+  char bytes[1024] = {};
+  volatile sig_atomic_t length = 0;
+};
+
 // Everything the signal handlers touch: plain data, written before the handlers are installed.
 // The emergency bytes are kept twice: a new text goes into the buffer not in use, and only then,
 // after a signal fence, does `emergency_index` switch to it, so a handler always writes one whole
@@ -41,8 +47,7 @@ struct SessionState {
   int wake_write = -1;
   termios original{};
   termios raw{};
-  char emergency[2][1024] = {};
-  volatile sig_atomic_t emergency_length[2] = {0, 0};
+  EmergencyText emergency[2];
   volatile sig_atomic_t emergency_index = 0;
   volatile sig_atomic_t redraw = 0;
   volatile sig_atomic_t resumed = 0;
@@ -124,8 +129,9 @@ void write_bounded(int fd, const char* bytes, std::size_t length) {
 void emergency_restore() {
   const sig_atomic_t index = g_state.emergency_index;
   std::atomic_signal_fence(std::memory_order_seq_cst);
-  const auto length = static_cast<std::size_t>(g_state.emergency_length[index]);
-  if (length > 0) write_bounded(g_state.output_fd, g_state.emergency[index], length);
+  const EmergencyText& text = g_state.emergency[index];
+  const auto length = static_cast<std::size_t>(text.length);
+  if (length > 0) write_bounded(g_state.output_fd, text.bytes, length);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.original);
 }
 
@@ -143,10 +149,11 @@ std::string restoring_bytes() {
 void publish_emergency() {
   const std::string text = g_display_emergency + restoring_bytes();
   const sig_atomic_t next = 1 - g_state.emergency_index;
-  const std::size_t n = std::min(text.size(), sizeof g_state.emergency[0]);
-  g_state.emergency_length[next] = 0;
-  std::memcpy(g_state.emergency[next], text.data(), n);
-  g_state.emergency_length[next] = static_cast<sig_atomic_t>(n);
+  EmergencyText& target = g_state.emergency[next];
+  const std::size_t n = std::min(text.size(), sizeof target.bytes);
+  target.length = 0;
+  std::memcpy(target.bytes, text.data(), n);
+  target.length = static_cast<sig_atomic_t>(n);
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_state.emergency_index = next;
   std::atomic_signal_fence(std::memory_order_seq_cst);
@@ -361,8 +368,8 @@ void TerminalSession::close(std::string_view closing_bytes) {
   std::string last(closing_bytes);
   last += restoring_bytes();
   write_all(g_state.output_fd, last.data(), last.size());
-  g_state.emergency_length[0] = 0;
-  g_state.emergency_length[1] = 0;
+  g_state.emergency[0].length = 0;
+  g_state.emergency[1].length = 0;
   ::tcsetattr(g_state.input_fd, TCSADRAIN, &g_state.original);
   uninstall_all();
   if (g_own_alt_stack) {
