@@ -69,13 +69,13 @@ int main(int argc, char** argv) {
   }
   for (; i < argc; ++i) {
     if (!command_line.empty()) command_line += ' ';
-    command_line += argv[i];
+    // The DOS command line as the viewer's own entry makes it: a character that code page 437
+    // lacks becomes a NUL byte, so such an argument names no file.
+    command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
   }
   if (out.empty()) return usage_error("no output file (-o)");
-  // The command line converted from UTF-8 as the viewer's own entry does it.
-  const std::optional<std::string> dos_line = vz::cp437::from_utf8(command_line);
   const vz::snap::Snapshot shot =
-      vz::snap::take(".", dos_line ? *dos_line : command_line, std::move(keys), vz::load_builtin_fonts());
+      vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
   const vz::render::Picture picture = vz::render::render(shot.screen, vz::render::Phase{});
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale)) {
     std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
