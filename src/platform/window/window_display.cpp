@@ -303,9 +303,33 @@ void WindowDisplay::finish() {
   }
 }
 
+void WindowDisplay::scroll_shown(const ScrollRecord& s, int& top, int& bottom) {
+  const int columns = shown_columns_;
+  const int h = shown_font_.height;
+  const int dot = columns == 40 ? 2 : 1;
+  const auto x0 = static_cast<std::size_t>(render::kBorderX + s.left * 9 * dot);
+  const auto width = static_cast<std::size_t>((s.right - s.left + 1) * 9 * dot);
+  auto line = [&](int y) { return &picture_.pixels[static_cast<std::size_t>(y * render::kWidth) + x0]; };
+  auto look = [&](int r, int c) -> render::CellLook& { return shown_[static_cast<std::size_t>(r * columns + c)]; };
+  const int step = s.up ? 1 : -1;
+  const int first = s.up ? s.top : s.bottom;
+  const int last = s.up ? s.bottom : s.top;
+  for (int r = first; r != last; r += step) {
+    for (int c = s.left; c <= s.right; ++c) look(r, c) = look(r + step, c);
+    for (int k = 0; k < h; ++k)
+      std::memmove(line(render::kBorderY + r * h + k), line(render::kBorderY + (r + step) * h + k),
+                   width * sizeof(render::Rgba));
+  }
+  // The uncovered row matches no look (every real one is opaque), so its cells are drawn.
+  render::CellLook stale;
+  stale.glyph.a = 0;
+  for (int c = s.left; c <= s.right; ++c) look(last, c) = stale;
+  top = std::min(top, s.top);
+  bottom = std::max(bottom, s.bottom);
+}
+
 void WindowDisplay::draw(std::uint64_t now_us, bool force) {
-  // The picture is redrawn cell by cell; the scrolls the adapter records are not needed here.
-  video_.take_scrolls();
+  const std::vector<ScrollRecord> scrolls = video_.take_scrolls();
   const render::Phase phase = render::phase_at(now_us);
   const Font& font = video_.font();
   const render::Rgba border = render::to_rgba(video_.palette(video_.border_entry()));
@@ -320,6 +344,10 @@ void WindowDisplay::draw(std::uint64_t now_us, bool force) {
   }
   int top = INT_MAX;
   int bottom = -1;
+  // A one-row scroll moves what is shown along with the cells, so only the row it uncovers (and
+  // whatever else changed) is drawn again.
+  if (!full)
+    for (const ScrollRecord& s : scrolls) scroll_shown(s, top, bottom);
   blinking_cells_ = false;
   const int columns = video_.columns();
   for (int i = 0; i < video_.cell_count(); ++i) {

@@ -60,6 +60,9 @@ class WindowDisplay final : public Presenter {
   // Shows the picture: the renderer's textures scaled into place, or (unscaled, without a
   // renderer) the changed rows copied into the window's memory.
   void compose();
+  // Moves the shown cells and their pixels as the adapter scrolled its cells, widening the rows
+  // top..bottom that have changed.
+  void scroll_shown(const ScrollRecord& s, int& top, int& bottom);
   void copy_to_surface(const SDL_Rect& band, bool whole);
   // The phase as far as it shows: phases of things not on the screen do not count.
   render::Phase visible_phase(std::uint64_t now_us) const;

@@ -101,7 +101,8 @@ press_and_compare() {
 "$snap" -o "$work/first-want.png" -- MERU.HLP
 start_viewer "$work/first-want.png" MERU.HLP
 press_and_compare "Next Down Down" "pgdn,down,down" steps MERU.HLP
-press_and_compare "h" "pgdn,down,down,h" panel MERU.HLP
+press_and_compare "Up Down Down Down" "pgdn,down,down,up,down,down,down" scrolls MERU.HLP
+press_and_compare "h" "pgdn,down,down,up,down,down,down,h" panel MERU.HLP
 xdotool key --window "$wid" Print
 for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
 [ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
