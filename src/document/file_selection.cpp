@@ -30,12 +30,19 @@ bool select_file(Program& p) {
   }
 
   std::string chosen = name;
+  bool found_any = false;
   for (const std::string& pattern : {name, CD1 + "MERU.HLP", CD1 + "*.TXT"}) {
     const std::string found = files.find_first(pattern);
     if (!found.empty()) {
       chosen = CD1 + found;
+      found_any = true;
       break;
     }
+  }
+  // The last choice is the help file of the installed program, so that it is found from any folder.
+  if (const std::string folder = files.data_folder(); !found_any && !folder.empty()) {
+    const std::string found = files.find_first(folder + "MERU.HLP");
+    if (!found.empty()) chosen = folder + found;
   }
 
   if (files.find_first(chosen).empty()) {

@@ -182,7 +182,8 @@ bool dot_name(std::string_view s) { return s == "." || s == ".."; }
 
 }  // namespace
 
-PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
+PosixFiles::PosixFiles(std::string base_dir, std::string data_dir)
+    : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)) {}
 
 std::string PosixFiles::find_first(std::string_view pattern) {
   if (pattern.empty()) return {};
@@ -240,6 +241,15 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
                    O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
   if (!file.valid()) return nullptr;
   return std::make_unique<PosixFileWriter>(std::move(file));
+}
+
+std::string PosixFiles::data_folder() {
+  if (data_dir_.empty()) return {};
+  // A folder whose name code page 437 cannot hold cannot be named to the program.
+  auto name = cp437::from_utf8(data_dir_);
+  if (!name) return {};
+  if (!is_separator(name->back())) *name += '/';
+  return *name;
 }
 
 }  // namespace vz
