@@ -2,9 +2,9 @@
 # Installs the build into a temporary prefix and runs the installed program from an empty folder:
 # with no argument it must find its own help file, also after the whole tree has been moved, and
 # without that file it must end with the not-found message.
-# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION
+# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION HAS_SNAP(0|1)
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 has_snap=${4:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -20,7 +20,7 @@ for sample in "$source"/samples/*; do
   cmp -s "$sample" "$work/prefix/share/videziza/samples/$(basename "$sample")" ||
     fail "sample not installed: $(basename "$sample")"
 done
-if [ -e "$build/videziza-snap" ]; then
+if [ "$has_snap" = 1 ]; then
   [ -x "$work/prefix/bin/videziza-snap" ] || fail "bin/videziza-snap is not installed"
 fi
 

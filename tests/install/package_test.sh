@@ -2,9 +2,9 @@
 # Builds the Debian package from the existing build and checks what it holds: the files of an
 # installed tree under /usr, its control fields, and dependencies that match the libraries its
 # programs really link (none for a static build).
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION HAS_SNAP(0|1)
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 has_snap=${4:-0}
 for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dpkg-dev, binutils)"; exit 77; }
 done
@@ -21,7 +21,7 @@ deb="$work/out/videziza_${version}_${arch}.deb"
 # The files, exactly: nothing missing, nothing from the build tree besides them.
 {
   echo ./usr/bin/videziza
-  [ ! -e "$build/videziza-snap" ] || echo ./usr/bin/videziza-snap
+  [ "$has_snap" != 1 ] || echo ./usr/bin/videziza-snap
   echo ./usr/share/doc/videziza/LICENSE
   echo ./usr/share/doc/videziza/README.md
   echo ./usr/share/man/man1/videziza.1
@@ -43,6 +43,8 @@ if field Description | awk 'length > 80 { exit 1 }'; then :; else fail "a descri
 # a package whose programs link none must depend on nothing.
 dpkg-deb -x "$deb" "$work/root"
 depends=$(field Depends)
+# The package names in Depends, one a line, without versions; alternatives count as named.
+named=$(sed -E 's/\([^)]*\)//g; s/\|/,/g' <<<"$depends" | tr ',' '\n' | tr -d ' ')
 linked=0
 for program in "$work"/root/usr/bin/*; do
   while read -r library; do
@@ -52,7 +54,7 @@ for program in "$work"/root/usr/bin/*; do
     owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
     owner=${owner%%:*}
     [ -n "$owner" ] || fail "no package owns $path"
-    grep -Eq "(^|, )$owner( |,|$)" <<<"$depends" || fail "$(basename "$program") links $library of $owner, but Depends is: $depends"
+    grep -qxF "$owner" <<<"$named" || fail "$(basename "$program") links $library of $owner, but Depends is: $depends"
   done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 done
 if [ "$linked" -eq 0 ]; then
