@@ -5,8 +5,9 @@
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION HAS_SNAP(0|1)
 set -euo pipefail
 build=$1 source=$2 version=$3 has_snap=${4:-0}
-for tool in cpack dpkg-deb dpkg-shlibdeps readelf; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dpkg-dev, binutils)"; exit 77; }
+# Without dpkg-shlibdeps CPack would quietly leave the dependencies out; without file it stops.
+for tool in cpack dpkg-deb dpkg-shlibdeps file readelf; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dpkg-dev, file, binutils)"; exit 77; }
 done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
