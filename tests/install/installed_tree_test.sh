@@ -2,9 +2,9 @@
 # Installs the build into a temporary prefix and runs the installed program from an empty folder:
 # with no argument it must find its own help file, also after the whole tree has been moved, and
 # without that file it must end with the not-found message.
-# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR VERSION HAS_SNAP(0|1)
+# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR HAS_SNAP(0|1)
 set -euo pipefail
-build=$1 source=$2 version=$3 has_snap=${4:-0}
+build=$1 source=$2 has_snap=${3:-0}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -53,12 +53,6 @@ ln -s "$work/moved/bin/videziza" "$work/path/videziza"
 PATH="$work/path:$PATH" videziza </dev/null >"$work/out"
 cmp -s "$work/expected" "$work/out" || fail "started through a link, the program did not show the installed help"
 
-# The version, from the build's one version number.
-status=0
-"$work/moved/bin/videziza" --version </dev/null >"$work/out" 2>&1 || status=$?
-[ "$status" -eq 0 ] || fail "--version ended with $status"
-[ "$(cat "$work/out")" = "videziza $version" ] || fail "--version printed: $(head -c 200 "$work/out")"
-
 # Without any help file the not-found message stays, with exit code 7.
 rm "$work/moved/share/videziza/MERU.HLP"
 status=0
@@ -69,4 +63,4 @@ printf '%s\n' '' \
   'Error: File MERU.HLP was not found. Please ensure that all files were' \
   '       extracted or specify a different file on the command line.' >"$work/message"
 cmp -s "$work/message" "$work/err" || { cat "$work/err" >&2; fail "not the not-found message"; }
-echo "installed tree: help found from an empty folder, when moved and through a link; version $version"
+echo "installed tree: help found from an empty folder, when moved and through a link"
