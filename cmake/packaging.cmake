@@ -6,10 +6,13 @@
 # and share/doc/videziza.
 include(GNUInstallDirs)
 
-install(TARGETS videziza RUNTIME DESTINATION bin)
-if(TARGET videziza-snap)
-  install(TARGETS videziza-snap RUNTIME DESTINATION bin)
-endif()
+# The viewer, and where they are built the window display it hands over to and the snapshot
+# command.
+foreach(program IN ITEMS videziza videziza-window videziza-snap)
+  if(TARGET ${program})
+    install(TARGETS ${program} RUNTIME DESTINATION bin)
+  endif()
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/MERU.HLP DESTINATION share/videziza)
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/samples/ DESTINATION share/videziza/samples)
 # The man page carries the project's version.
@@ -47,7 +50,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Printing through the spooler runs its lp command; the fonts are read only by displays that draw
 # the PC's pixels (the program falls back to plain glyphs without them).
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups-client")
-if(TARGET videziza-snap)
+if(TARGET videziza-window OR TARGET videziza-snap)
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "console-setup-linux, console-data")
 endif()
 

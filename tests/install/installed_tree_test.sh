@@ -2,27 +2,26 @@
 # Installs the build into a temporary prefix and runs the installed program from an empty folder:
 # with no argument it must find its own help file, also after the whole tree has been moved, and
 # without that file it must end with the not-found message.
-# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR HAS_SNAP(0|1)
+# Usage: installed_tree_test.sh BUILD_DIR SOURCE_DIR PROGRAM[,PROGRAM...]
 set -euo pipefail
-build=$1 source=$2 has_snap=${3:-0}
+build=$1 source=$2 programs=${3:-videziza}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 
-for f in bin/videziza share/videziza/MERU.HLP share/man/man1/videziza.1 \
-         share/doc/videziza/README.md share/doc/videziza/LICENSE; do
+for f in share/videziza/MERU.HLP share/man/man1/videziza.1 share/doc/videziza/README.md \
+         share/doc/videziza/LICENSE; do
   [ -f "$work/prefix/$f" ] || fail "not installed: $f"
 done
-[ -x "$work/prefix/bin/videziza" ] || fail "bin/videziza is not executable"
+for program in ${programs//,/ }; do
+  [ -f "$work/prefix/bin/$program" ] && [ -x "$work/prefix/bin/$program" ] || fail "not installed: bin/$program"
+done
 for sample in "$source"/samples/*; do
   cmp -s "$sample" "$work/prefix/share/videziza/samples/$(basename "$sample")" ||
     fail "sample not installed: $(basename "$sample")"
 done
-if [ "$has_snap" = 1 ]; then
-  [ -x "$work/prefix/bin/videziza-snap" ] || fail "bin/videziza-snap is not installed"
-fi
 
 mkdir "$work/empty"
 cd "$work/empty"

@@ -2,9 +2,9 @@
 # Builds the Debian package from the existing build and checks what it holds: the files of an
 # installed tree under /usr, its control fields, and dependencies that match the libraries its
 # programs really link (none for a static build).
-# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION HAS_SNAP(0|1)
+# Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM[,PROGRAM...]
 set -euo pipefail
-build=$1 source=$2 version=$3 has_snap=${4:-0}
+build=$1 source=$2 version=$3 programs=${4:-videziza}
 # Without dpkg-shlibdeps CPack would quietly leave the dependencies out; without file it stops.
 for tool in cpack dpkg-deb dpkg-shlibdeps file readelf; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (dpkg-dev, file, binutils)"; exit 77; }
@@ -21,8 +21,7 @@ deb="$work/out/videziza_${version}_${arch}.deb"
 
 # The files, exactly: nothing missing, nothing from the build tree besides them.
 {
-  echo ./usr/bin/videziza
-  [ "$has_snap" != 1 ] || echo ./usr/bin/videziza-snap
+  for program in ${programs//,/ }; do echo "./usr/bin/$program"; done
   echo ./usr/share/doc/videziza/LICENSE
   echo ./usr/share/doc/videziza/README.md
   echo ./usr/share/man/man1/videziza.1
