@@ -80,7 +80,7 @@ bool read_line(ByteStream& in, std::string& line) {
 // line the stops count from the first blank, where the visible text begins.
 void expand_tabs(std::string& line) {
   for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t')) {
-    int X2 = static_cast<int>(tab) + 1;
+    int X2 = static_cast<int>(tab) + 1;  // X2: the tab's column as the tab stops count it
     if (!line.empty() && line.front() == '[') {
       const std::size_t blank = line.find(' ');
       X2 -= blank == std::string::npos ? 0 : static_cast<int>(blank) + 1;

@@ -54,7 +54,7 @@ void set_blinking_and_colours(Program& p) {
 
 void capture_palette(Program& p) {
   const auto block = p.pc.video.read_palette_block();
-  for (int n = 0; n < 64; ++n)
+  for (int n = 0; n < TextAdapter::kPaletteEntries; ++n)
     for (int component = 1; component <= 3; ++component) {
       p.PAL(component, n, 1) = block[static_cast<std::size_t>(3 * n + component - 1)];
       p.PAL(component, n, 2) = p.PAL(component, n, 1);
@@ -75,12 +75,13 @@ void set_text_mode(Program& p) {
 
 void prepare_screen(Program& p) {
   TextAdapter& video = p.pc.video;
-  const std::array<std::uint8_t, 192> TMP{};
+  // TMP: the all-black palette block written before the first page fades in.
+  const std::array<std::uint8_t, 3 * TextAdapter::kPaletteEntries> TMP{};
   video.write_palette_block(TMP);
   video.set_cursor_shape(TextAdapter::kCursorHidden);
   set_blinking_and_colours(p);
-  if (p.set.MKBDR == 16) {
-    video.set_border_entry(16);
+  if (p.set.MKBDR == kBorderEntry) {
+    video.set_border_entry(kBorderEntry);
   } else {
     // A border colour outside 0..15 has no palette entry: the border stays as the mode set it.
     const int entry = video.colour_entry(p.set.MKBDR);

@@ -12,8 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace vz::testing {
@@ -30,22 +28,6 @@ int ms_until(std::chrono::steady_clock::time_point t) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/videziza-e2e-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void TempFolder::write(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
 
 PtyProgram::PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
                        const std::map<std::string, std::string>& env)

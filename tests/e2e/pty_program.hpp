@@ -9,23 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/temp_folder.hpp"
 #include "vterm_screen.hpp"
 
 namespace vz::testing {
-
-// A folder under /tmp that holds the test's documents and is removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-};
 
 class PtyProgram {
  public:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -112,17 +113,18 @@ TEST(Startup, RowsAndColumnsComeFromTheCharacterSetAndTheWidthRule) {
   }
 }
 
-TEST(GoldenScreen, PlainDocument) {
-  ProgramRun run;
-  run.folder.write("PLAIN.TXT",
-                   "A plain text file\r\n\r\n\tTabbed to column 9\r\nBytes \x01\x02\x1b[31m and \xb0\xb1\xb2\xdb show as glyphs\r\n"
-                   "[not a prefix? yes it is\r\n");
-  run.key(esc);
-  ASSERT_EQ(run.run("plain.txt /q"), 0);
-  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_plain.txt"), "");
-}
+struct GoldenCase {
+  const char* name;
+  const char* file;
+  std::string document;
+  const char* command_line;
+  int columns;
+  const char* fixture;
+};
 
-TEST(GoldenScreen, FormattedDocumentWithBarsPercentageAndColouredLines) {
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+std::string formatted_document() {
   std::string doc =
       "REM a formatted document\r\n"
       "TITEL=Handbuch der Farben\r\n"
@@ -138,24 +140,38 @@ TEST(GoldenScreen, FormattedDocumentWithBarsPercentageAndColouredLines) {
       "[10 Hellgr\x81n auf der Textfarbe\r\n"
       "[0,7\r\n";
   for (int n = 1; n <= 40; ++n) doc += "Zeile " + std::to_string(n) + "\r\n";
-  ProgramRun run;
-  run.folder.write("HANDBUCH.DOC", doc);
-  run.key(esc);
-  ASSERT_EQ(run.run("handbuch.doc /Q"), 0);
-  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_formatted.txt"), "");
+  return doc;
 }
 
-TEST(GoldenScreen, FortyColumnDocument) {
+const GoldenCase kGoldenCases[] = {
+    {"PlainDocument", "PLAIN.TXT",
+     "A plain text file\r\n\r\n\tTabbed to column 9\r\nBytes \x01\x02\x1b[31m and \xb0\xb1\xb2\xdb show as glyphs\r\n"
+     "[not a prefix? yes it is\r\n",
+     "plain.txt /q", 80, "golden_plain.txt"},
+    {"FormattedDocumentWithBarsPercentageAndColouredLines", "HANDBUCH.DOC", formatted_document(), "handbuch.doc /Q", 80,
+     "golden_formatted.txt"},
+    {"FortyColumnDocument", "SMALL.TXT",
+     "BREITE=40\r\nTITEL=Vierzig Spalten breit, mit einem langen Titel\r\nFARBE=GELB AUF GR\x9AN\r\n"
+     "Forty columns: each line is cut at the right edge of the screen.\r\n[15,4 White on red\r\n",
+     "SMALL.TXT /Q", 40, "golden_forty.txt"},
+};
+
+class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
+
+// The first screen of each document, compared with its fixture.
+TEST_P(GoldenScreen, FirstScreenMatchesTheFixture) {
+  const GoldenCase& c = GetParam();
   ProgramRun run;
-  run.folder.write("SMALL.TXT",
-                   "BREITE=40\r\nTITEL=Vierzig Spalten breit, mit einem langen Titel\r\nFARBE=GELB AUF GR\x9AN\r\n"
-                   "Forty columns: each line is cut at the right edge of the screen.\r\n[15,4 White on red\r\n");
+  run.folder.write(c.file, c.document);
   run.key(esc);
-  ASSERT_EQ(run.run("SMALL.TXT /Q"), 0);
+  ASSERT_EQ(run.run(c.command_line), 0);
   const TextAdapter& screen = run.screens.at(0).screen;
-  EXPECT_EQ(screen.columns(), 40);
-  EXPECT_EQ(compare_golden(screen_text(screen), "golden_forty.txt"), "");
+  EXPECT_EQ(screen.columns(), c.columns);
+  EXPECT_EQ(compare_golden(screen_text(screen), c.fixture), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenScreen, ::testing::ValuesIn(kGoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& golden) { return std::string(golden.param.name); });
 
 }  // namespace
 }  // namespace vz

@@ -13,6 +13,7 @@
 
 #include "platform/upper_case.hpp"
 #include "platform/cp437.hpp"
+#include "platform/dos_path.hpp"
 #include "platform/posix/dos_names.hpp"
 
 namespace vz {
@@ -88,8 +89,6 @@ class PosixFileWriter final : public FileWriter {
  private:
   Fd fd_;
 };
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
