@@ -36,12 +36,19 @@ TEST(DataFolderTest, IsShareVidezizaAboveTheExecutablesFolder) {
 
 TEST(DataFolderTest, IsNamedToTheProgramInCodePage437) {
   TempFolder dir;
-  dir.write("\xC3\xBC" "ber/share/videziza/MERU.HLP", "help");  // "über"
-  dir.write("\xE6\x95\xB0/share/videziza/MERU.HLP", "help");     // a folder name outside code page 437
+  dir.write(
+      "\xC3\xBC"
+      "ber/share/videziza/MERU.HLP",
+      "help");                                                // "über"
+  dir.write("\xE6\x95\xB0/share/videziza/MERU.HLP", "help");  // a folder name outside code page 437
 
-  PosixFiles named(".", dir / "\xC3\xBC" "ber/share/videziza");
+  PosixFiles named(".", dir /
+                            "\xC3\xBC"
+                            "ber/share/videziza");
   const std::string folder = named.data_folder();
-  EXPECT_EQ(folder, dir.path() + "/\x81" "ber/share/videziza/");
+  EXPECT_EQ(folder, dir.path() +
+                        "/\x81"
+                        "ber/share/videziza/");
   EXPECT_EQ(named.find_first(folder + "MERU.HLP"), "MERU.HLP");
   EXPECT_NE(named.open_read(folder + "MERU.HLP"), nullptr);
 
