@@ -36,23 +36,19 @@ TEST(DataFolderTest, IsShareVidezizaAboveTheExecutablesFolder) {
 
 TEST(DataFolderTest, IsNamedToTheProgramInCodePage437) {
   TempFolder dir;
-  dir.write(
-      "\xC3\xBC"
-      "ber/share/videziza/MERU.HLP",
-      "help");                                                // "über"
-  dir.write("\xE6\x95\xB0/share/videziza/MERU.HLP", "help");  // a folder name outside code page 437
+  const std::string uber_utf8 = std::string("\xC3\xBC") + "ber";  // "über"
+  const std::string uber_cp437 = std::string("\x81") + "ber";
+  const std::string outside = "\xE6\x95\xB0";  // a folder name outside code page 437
+  dir.write(uber_utf8 + "/share/videziza/MERU.HLP", "help");
+  dir.write(outside + "/share/videziza/MERU.HLP", "help");
 
-  PosixFiles named(".", dir /
-                            "\xC3\xBC"
-                            "ber/share/videziza");
+  PosixFiles named(".", dir / (uber_utf8 + "/share/videziza"));
   const std::string folder = named.data_folder();
-  EXPECT_EQ(folder, dir.path() +
-                        "/\x81"
-                        "ber/share/videziza/");
+  EXPECT_EQ(folder, dir.path() + "/" + uber_cp437 + "/share/videziza/");
   EXPECT_EQ(named.find_first(folder + "MERU.HLP"), "MERU.HLP");
   EXPECT_NE(named.open_read(folder + "MERU.HLP"), nullptr);
 
-  EXPECT_EQ(PosixFiles(".", dir / "\xE6\x95\xB0/share/videziza").data_folder(), "");
+  EXPECT_EQ(PosixFiles(".", dir / (outside + "/share/videziza")).data_folder(), "");
   EXPECT_EQ(PosixFiles(".", "").data_folder(), "");
   EXPECT_EQ(PosixFiles(".", "/usr/share/videziza/").data_folder(), "/usr/share/videziza/");
 }
