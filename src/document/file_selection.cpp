@@ -43,7 +43,9 @@ bool select_file(Program& p) {
     }
   }
 
-  if (files.find_first(chosen).empty()) {
+  // The chosen name is valid exactly when one of the searches found it: a second search for it
+  // would only repeat the one that did.
+  if (!found_one) {
     p.pc.console.print_line(chosen, ConsoleStream::error);
     p.pc.console.print_line("Error: File MERU.HLP was not found. Please ensure that all files were",
                             ConsoleStream::error);
