@@ -147,7 +147,7 @@ TEST(Renderer, CursorScaledToTheFontHeight) {
 }
 
 // Fonts built for other row counts: every scan line of a cell shows the row the table gives it,
-// and the scan lines below the last full row are blank in the border colour.
+// and the scan lines below the last full row are blank (dark, not the border colour).
 TEST(Renderer, BuiltFontsShowTheirRows) {
   // Source row j (from 1) of every built-in font is the byte j, tagged by the font's height.
   auto font = [](int h) {
@@ -188,9 +188,10 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
       for (int d = 0; d < 8; ++d) want[static_cast<std::size_t>(d)] = ((bits >> (7 - d)) & 1) != 0 ? '#' : '.';
       EXPECT_EQ(cell_line(p, 80, c.height, last_row, 5, line, white), want) << "line " << line;
     }
-    const Rgba red{170, 0, 0, 255};
+    const Rgba dark{0, 0, 0, 255};
     for (int y = kBorderY + video.rows() * c.height; y < kBorderY + kTextHeight; ++y)
-      for (int x = kBorderX; x < kBorderX + kTextWidth; x += 97) EXPECT_EQ(p.at(x, y), red) << x << "," << y;
+      for (int x = kBorderX; x < kBorderX + kTextWidth; x += 97) EXPECT_EQ(p.at(x, y), dark) << x << "," << y;
+    EXPECT_EQ(p.at(kBorderX - 1, kBorderY + kTextHeight - 1), (Rgba{170, 0, 0, 255}));
   }
 }
 

@@ -103,10 +103,14 @@ void draw_cell(const Font& font, int columns, int row, int column, const CellLoo
 void draw_frame(const TextAdapter& video, Picture& out) {
   const Rgba border = to_rgba(video.palette(video.border_entry()));
   const int text_bottom = kBorderY + video.rows() * video.font_height();
+  const int picture_bottom = kBorderY + kTextHeight;
   fill(out, 0, 0, out.width, kBorderY, border);
-  fill(out, 0, text_bottom, out.width, out.height, border);
-  fill(out, 0, kBorderY, kBorderX, text_bottom, border);
-  fill(out, kBorderX + kTextWidth, kBorderY, out.width, text_bottom, border);
+  fill(out, 0, picture_bottom, out.width, out.height, border);
+  fill(out, 0, kBorderY, kBorderX, picture_bottom, border);
+  fill(out, kBorderX + kTextWidth, kBorderY, out.width, picture_bottom, border);
+  // The scan lines of the 400-line picture below the last full character row (a 9- or 13-line
+  // font leaves a few) show no character: they stay dark inside the picture, not border.
+  fill(out, kBorderX, text_bottom, kBorderX + kTextWidth, picture_bottom, Rgba{});
 }
 
 Picture render(const TextAdapter& video, Phase phase) {

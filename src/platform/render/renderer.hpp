@@ -79,7 +79,8 @@ CellLook cell_look(const TextAdapter& video, Phase phase, int index);
 
 // Draws one cell (0-based row and column) into a picture of kWidth x kHeight.
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out);
-// Fills the border and the scan lines below the last full text row with the border colour.
+// Fills the border with the border colour and leaves the scan lines below the last full text row
+// dark.
 void draw_frame(const TextAdapter& video, Picture& out);
 
 // The whole picture, kWidth x kHeight.
