@@ -1,16 +1,22 @@
 // The program on a real machine: the text adapter shown on the terminal when standard output is
-// one, plain text lines otherwise.
+// one, plain text lines otherwise, or in a window when VIDEZIZA_DISPLAY=window. The window needs
+// the display libraries, which a terminal user should not pay for at every start: it is built
+// into its own executable beside this one (VIDEZIZA_WINDOW), which this one hands over to.
 #include <unistd.h>
 
+#include <climits>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>
 
+#include "platform/cp437.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
+#include "platform/posix/data_folder.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/printers.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
@@ -20,6 +26,10 @@
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "startup/startup.hpp"
+#ifdef VIDEZIZA_WINDOW
+#include "platform/window/window_display.hpp"
+#include "platform/window/window_keyboard.hpp"
+#endif
 
 namespace {
 
@@ -40,28 +50,70 @@ std::uint64_t random_seed() {
   return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
+// The DOS command line: the arguments joined with blanks, from UTF-8 into code page 437. A
+// character that code page 437 lacks becomes a NUL byte, which no file name on this system holds,
+// so such an argument names no file.
 std::string command_line_text(int argc, char** argv) {
   std::string text;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) text += ' ';
-    text += argv[i];
+    text += vz::cp437::from_typed_utf8(argv[i], '\0');
   }
   return text;
 }
+
+bool window_chosen() {
+  const char* display = std::getenv("VIDEZIZA_DISPLAY");
+  return display != nullptr && std::string(display) == "window";
+}
+
+#ifndef VIDEZIZA_WINDOW
+// Runs the window's executable, which lies beside this one, in place of this process.
+int hand_over_to_window(char** argv) {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
+  path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
+  ::execv(path.c_str(), argv);
+  std::fprintf(stderr, "videziza: cannot start the window display %s\n", path.c_str());
+  return 1;
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
-  vz::TextAdapter video(vz::load_builtin_fonts());
-  vz::PosixFiles files(".");
+  vz::TextAdapter video(vz::FontSource(vz::load_builtin_fonts));
+  vz::PosixFiles files(".", vz::installed_data_folder());
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
 
+  if (window_chosen()) {
+#ifdef VIDEZIZA_WINDOW
+    std::string error;
+    const auto display = vz::window::WindowDisplay::open(video, vz::window::scale_from_environment(), error);
+    if (!display) {
+      std::fprintf(stderr, "videziza: cannot open a window: %s\n", error.c_str());
+      return 1;
+    }
+    vz::window::WindowKeyboard keyboard(*display);
+    vz::SteadyStopwatch stopwatch(display.get());
+    vz::TeletypeConsole console(video);
+    vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+    const int code = vz::run_program(pc, command_line);
+    display->finish();
+    return code;
+#else
+    return hand_over_to_window(argv);
+#endif
+  }
   if (::isatty(STDOUT_FILENO) == 1) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      vz::term::TerminalDisplay display(video, *session, vz::term::traits_from_environment());
+      const vz::term::TerminalTraits traits = vz::term::traits_from_environment();
+      session->ask_terminal(traits.cursor_shapes);
+      vz::term::TerminalDisplay display(video, *session, traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);

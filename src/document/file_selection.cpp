@@ -25,15 +25,27 @@ bool select_file(Program& p) {
   }
 
   std::string chosen = name;
+  bool found_one = false;
   for (const std::string& pattern : {name, CD1 + "MERU.HLP", CD1 + "*.TXT"}) {
     const std::string found = files.find_first(pattern);
     if (!found.empty()) {
       chosen = CD1 + found;
+      found_one = true;
       break;
     }
   }
+  // The last choice is the help file of the installed program, so that it is found from any folder.
+  if (const std::string folder = files.data_folder(); !found_one && !folder.empty()) {
+    const std::string found = files.find_first(folder + "MERU.HLP");
+    if (!found.empty()) {
+      chosen = folder + found;
+      found_one = true;
+    }
+  }
 
-  if (files.find_first(chosen).empty()) {
+  // The chosen name is valid exactly when one of the searches found it: a second search for it
+  // would only repeat the one that did.
+  if (!found_one) {
     p.pc.console.print_line(chosen, ConsoleStream::error);
     p.pc.console.print_line("Error: File MERU.HLP was not found. Please ensure that all files were",
                             ConsoleStream::error);

@@ -30,11 +30,26 @@ std::string clean_argument(std::string_view command_line) {
   return out;
 }
 
-// Deletes every occurrence of the switch; true when there was one.
-bool take_switch(std::string& argument, std::string_view sw) {
+// A byte that can continue a file or folder name after "/Q": letters (code page 437's too),
+// digits and the punctuation DOS names allow. "-" before "?" is the usage switch instead.
+bool continues_name(std::string_view rest) {
+  if (rest.empty()) return false;
+  const auto c = static_cast<unsigned char>(rest[0]);
+  if (c == '-' && rest.size() > 1 && rest[1] == '?') return false;
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 128) return true;
+  return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Deletes every "/Q" that is the quick switch; true when there was one. Since "/" separates
+// folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
+bool take_quick_switch(std::string& argument) {
   bool found = false;
-  for (auto at = argument.find(sw); at != std::string::npos; at = argument.find(sw, at)) {
-    argument.erase(at, sw.size());
+  for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
+    if (continues_name(std::string_view(argument).substr(at + 2))) {
+      ++at;
+      continue;
+    }
+    argument.erase(at, 2);
     found = true;
   }
   return found;
@@ -100,7 +115,12 @@ int run_program(Platform& platform, std::string_view command_line) {
   p.pc.console.clear();
 
   p.argument = clean_argument(command_line);
-  if (take_switch(p.argument, "/Q")) {
+  if (p.argument == "--VERSION") {
+    p.pc.console.print_line("videziza " VIDEZIZA_VERSION, ConsoleStream::output);
+    return kExitNormal;
+  }
+  if (p.argument == "--HELP") p.argument = "/?";
+  if (take_quick_switch(p.argument)) {
     p.LOOPS = 0;
   } else {
     p.LOOPS = calibrate_delay(p.pc.stopwatch, 1000);

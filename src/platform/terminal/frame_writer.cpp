@@ -433,7 +433,6 @@ std::string FrameWriter::farewell(const TextAdapter& video, int rows, int column
     out += lines[static_cast<std::size_t>(r)];
   }
   esc::append_cursor_to(out, std::clamp(video.cursor_row(), 0, rows - 1), 0);
-  if (traits_.cursor_shapes && shape_known_) out += esc::kCursorDefaultShape;
   out += esc::kShowCursor;
   out += esc::kEndSync;
   return out;

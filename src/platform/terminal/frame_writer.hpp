@@ -39,8 +39,12 @@ class FrameWriter {
  public:
   explicit FrameWriter(TerminalTraits traits);
 
-  // Forgets what the terminal shows: the next frame clears the screen and draws everything.
-  void invalidate() { valid_ = false; }
+  // Forgets what the terminal shows: the next frame clears the screen and draws everything, and
+  // sets the cursor style again (a suspension gives the terminal back its own).
+  void invalidate() {
+    valid_ = false;
+    shape_known_ = false;
+  }
 
   // The bytes that take a terminal of rows x columns from the last frame to the adapter's present
   // state (one synchronized update), using the adapter's scrolls since the last frame. Empty when
@@ -49,8 +53,12 @@ class FrameWriter {
 
   // The bytes that end the display: the adapter's screen as plain text in default colours at the
   // top left (trailing blanks dropped), the cursor at the start of the adapter's cursor row, the
-  // scroll region, colours and cursor shape reset and the cursor shown.
+  // scroll region and colours reset and the cursor shown. The terminal's own cursor style is
+  // given back by the session, which asked for it.
   std::string farewell(const TextAdapter& video, int rows, int columns) const;
+
+  // True when the last frames set a cursor style (DECSCUSR).
+  bool cursor_style_sent() const { return shape_known_; }
 
  private:
   struct Pen {

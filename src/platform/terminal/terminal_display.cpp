@@ -18,12 +18,11 @@ TerminalTraits traits_from_environment() {
   return traits;
 }
 
-std::string emergency_bytes(TerminalTraits traits) {
+std::string emergency_bytes(TerminalTraits) {
   std::string out;
   out += esc::kEndSync;
   out += esc::kResetScrollRegion;
   out += esc::kResetColours;
-  if (traits.cursor_shapes) out += esc::kCursorDefaultShape;
   out += esc::kShowCursor;
   out += esc::kEraseScreen;
   return out;
@@ -63,6 +62,7 @@ void TerminalDisplay::present_now() {
 void TerminalDisplay::draw(std::uint64_t now_us) {
   const auto scrolls = video_.take_scrolls();
   session_.write(writer_.frame(video_, scrolls, size_.rows, size_.columns));
+  if (writer_.cursor_style_sent()) session_.note_cursor_style_changed();
   drawn_generation_ = video_.generation();
   last_frame_us_ = now_us;
   drawn_ = true;

@@ -18,6 +18,7 @@ TerminalTraits traits_from_environment();
 
 // The bytes that reset every mode the display uses, for a way out that cannot wait for the
 // display (a signal): the screen is erased in default colours with the cursor shown at the top.
+// (The session adds what gives back the terminal's cursor style.)
 std::string emergency_bytes(TerminalTraits traits);
 
 class TerminalDisplay final : public Presenter {

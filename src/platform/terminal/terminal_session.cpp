@@ -9,8 +9,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/posix/posix_files.hpp"
+#include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
 
@@ -23,7 +29,16 @@ constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array kOtherSignals{SIGWINCH, SIGTSTP, SIGCONT};
 
+// The bytes a signal handler writes to give the terminal back.
+struct EmergencyText {
+  char bytes[1024] = {};
+  volatile sig_atomic_t length = 0;
+};
+
 // Everything the signal handlers touch: plain data, written before the handlers are installed.
+// The emergency bytes are kept twice: a new text goes into the buffer not in use, and only then,
+// after a signal fence, does `emergency_index` switch to it, so a handler always writes one whole
+// text, never one half copied.
 struct SessionState {
   int input_fd = -1;
   bool own_input_fd = false;
@@ -32,16 +47,42 @@ struct SessionState {
   int wake_write = -1;
   termios original{};
   termios raw{};
-  char emergency[512] = {};
-  volatile sig_atomic_t emergency_length = 0;
+  EmergencyText emergency[2];
+  volatile sig_atomic_t emergency_index = 0;
   volatile sig_atomic_t redraw = 0;
+  volatile sig_atomic_t resumed = 0;
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
 };
 
+// What the session asked the terminal and learned from its answers (never read by a handler).
+struct Answers {
+  int style = -1;  // the DECSCUSR number of the terminal's own cursor style, -1 unknown
+  bool style_changed = false;
+  bool meta_set = false;
+  int meta_before = -1;  // DECRPM state of 1036 before it was set, -1 unknown
+  bool asked_attributes = false;
+  bool attributes_seen = false;
+};
+
 SessionState g_state;
+Answers g_answers;
+std::string g_display_emergency;
 bool g_open = false;
 bool g_input_closed = false;
+
+// A signal handler's own stack, so that even a stack overflow can give the terminal back.
+constexpr std::size_t kAltStackBytes = 64 * 1024;
+alignas(16) char g_alt_stack[kAltStackBytes];
+bool g_own_alt_stack = false;
+
+// How long close() waits at most for answers still on their way (they would otherwise reach the
+// shell as typed text); a terminal answers within a few milliseconds or not at all.
+constexpr int kAnswerWaitMs = 100;
+// The emergency write gives up after this many waits of kEmergencyWaitMs on a terminal that
+// takes no bytes: a process that is ending must not hang on its terminal.
+constexpr int kEmergencyAttempts = 20;
+constexpr int kEmergencyWaitMs = 10;
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -60,11 +101,62 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Async-signal-safe: writes as much as the terminal takes within a bounded time, without blocking
+// (the descriptor is made non-blocking for the time of the write).
+void write_bounded(int fd, const char* bytes, std::size_t length) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool made_non_blocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  for (int attempts = 0; length > 0 && attempts < kEmergencyAttempts;) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    ++attempts;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, kEmergencyWaitMs);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  if (made_non_blocking) ::fcntl(fd, F_SETFL, flags);
+}
+
+// Async-signal-safe: write(2), fcntl(2), poll(2), unlinkat(2) and tcsetattr(3) only.
 void emergency_restore() {
-  const auto length = static_cast<std::size_t>(g_state.emergency_length);
-  if (length > 0) write_all(g_state.output_fd, g_state.emergency, length);
+  const sig_atomic_t index = g_state.emergency_index;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const EmergencyText& text = g_state.emergency[index];
+  const auto length = static_cast<std::size_t>(text.length);
+  if (length > 0) write_bounded(g_state.output_fd, text.bytes, length);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.original);
+}
+
+// What gives back the terminal's own cursor style and Meta mode.
+std::string restoring_bytes() {
+  std::string out;
+  if (g_answers.style_changed) esc::append_cursor_style(out, std::max(0, g_answers.style));
+  // 1 set, 3 permanently set, 4 permanently reset, 0 unknown to the terminal: nothing to undo.
+  if (g_answers.meta_set && (g_answers.meta_before == 2 || g_answers.meta_before < 0)) out += esc::kMetaSendsEscapeOff;
+  return out;
+}
+
+// Makes the display's emergency bytes plus the session's own restoring bytes the text a handler
+// writes.
+void publish_emergency() {
+  const std::string text = g_display_emergency + restoring_bytes();
+  const sig_atomic_t next = 1 - g_state.emergency_index;
+  EmergencyText& target = g_state.emergency[next];
+  const std::size_t n = std::min(text.size(), sizeof target.bytes);
+  target.length = 0;
+  std::memcpy(target.bytes, text.data(), n);
+  target.length = static_cast<sig_atomic_t>(n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_state.emergency_index = next;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void wake_main_loop() {
@@ -73,6 +165,7 @@ void wake_main_loop() {
 }
 
 void on_ending_signal(int sig) {
+  remove_unfinished_file();
   emergency_restore();
   // SA_RESETHAND has put back the default action; the signal is blocked until this handler
   // returns, then it ends the process as it would have without the display.
@@ -90,6 +183,7 @@ void on_continue(int) {
   const int saved = errno;
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.raw);
   g_state.redraw = 1;
+  g_state.resumed = 1;
   wake_main_loop();
   errno = saved;
 }
@@ -111,6 +205,7 @@ void on_suspend(int) {
   ::sigaction(SIGTSTP, &mine, nullptr);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.raw);
   g_state.redraw = 1;
+  g_state.resumed = 1;
   wake_main_loop();
   errno = saved;
 }
@@ -126,7 +221,7 @@ void install(int sig, void (*handler)(int), int flags, bool only_over_default) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int s : kOtherSignals) sigaddset(&action.sa_mask, s);
-  action.sa_flags = flags;
+  action.sa_flags = flags | SA_ONSTACK;
   ::sigaction(sig, &action, nullptr);
   g_state.previous[sig] = previous;
   g_state.installed[sig] = true;
@@ -143,7 +238,8 @@ void uninstall_all() {
 termios raw_mode(termios t) {
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // ISIG stays on: Ctrl+C, Ctrl+\\ and Ctrl+Z interrupt, quit and suspend at any moment.
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
@@ -156,6 +252,8 @@ termios raw_mode(termios t) {
 std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   if (g_open) return std::nullopt;
   g_state = SessionState{};
+  g_answers = Answers{};
+  g_display_emergency.clear();
   g_input_closed = false;
   g_state.output_fd = output_fd;
   // Keys come from the controlling terminal even when standard input is redirected.
@@ -176,8 +274,15 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   g_state.wake_write = wake[1];
   g_state.raw = raw_mode(g_state.original);
 
-  for (int sig : kEndingSignals) install(sig, on_ending_signal, SA_RESETHAND, false);
-  for (int sig : kFaultSignals) install(sig, on_ending_signal, SA_RESETHAND, true);
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t mine{};
+    mine.ss_sp = g_alt_stack;
+    mine.ss_size = sizeof g_alt_stack;
+    g_own_alt_stack = ::sigaltstack(&mine, nullptr) == 0;
+  }
+  for (int sig : kEndingSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), false);
+  for (int sig : kFaultSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), true);
   install(SIGWINCH, on_resize, SA_RESTART, false);
   install(SIGCONT, on_continue, SA_RESTART, false);
   install(SIGTSTP, on_suspend, SA_RESTART, false);
@@ -198,15 +303,81 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-  if (open_) write_all(g_state.output_fd, bytes.data(), bytes.size());
+  if (!open_) return;
+  if (g_state.resumed != 0) {
+    // The suspension gave the terminal back its Meta mode; take it again.
+    g_state.resumed = 0;
+    if (g_answers.meta_set) write_all(g_state.output_fd, esc::kMetaSendsEscape.data(), esc::kMetaSendsEscape.size());
+  }
+  write_all(g_state.output_fd, bytes.data(), bytes.size());
+}
+
+void TerminalSession::ask_terminal(bool cursor_shapes) {
+  if (!open_) return;
+  std::string out;
+  if (cursor_shapes) out += esc::kAskCursorStyle;
+  // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
+  if (const char* xterm = std::getenv("XTERM_VERSION"); xterm != nullptr && *xterm != '\0') {
+    out += esc::kAskMetaSendsEscape;
+    out += esc::kMetaSendsEscape;
+    g_answers.meta_set = true;
+  }
+  if (out.empty()) return;
+  out += esc::kAskDeviceAttributes;
+  g_answers.asked_attributes = true;
+  publish_emergency();
+  write(out);
+}
+
+void TerminalSession::take_report(const TerminalReport& report) {
+  switch (report.kind) {
+    case TerminalReport::Kind::cursor_style: g_answers.style = report.value; break;
+    case TerminalReport::Kind::mode_state:
+      if (report.mode == 1036) g_answers.meta_before = report.value;
+      break;
+    case TerminalReport::Kind::device_attributes: g_answers.attributes_seen = true; break;
+  }
+  publish_emergency();
+}
+
+void TerminalSession::note_cursor_style_changed() {
+  if (g_answers.style_changed) return;
+  g_answers.style_changed = true;
+  publish_emergency();
 }
 
 void TerminalSession::close(std::string_view closing_bytes) {
   if (!open_) return;
-  write_all(g_state.output_fd, closing_bytes.data(), closing_bytes.size());
-  g_state.emergency_length = 0;
+  if (g_answers.asked_attributes && !g_answers.attributes_seen) {
+    // Answers still on their way would reach the shell as typed text: take them first. What is
+    // typed now is dropped, as the program is ending.
+    KeyDecoder decoder;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    while (!g_answers.attributes_seen && !g_input_closed) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{g_state.input_fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      decoder.feed(read_input());
+      while (decoder.next()) {
+      }
+      while (const auto report = decoder.next_report()) take_report(*report);
+    }
+  }
+  std::string last(closing_bytes);
+  last += restoring_bytes();
+  write_all(g_state.output_fd, last.data(), last.size());
+  g_state.emergency[0].length = 0;
+  g_state.emergency[1].length = 0;
   ::tcsetattr(g_state.input_fd, TCSADRAIN, &g_state.original);
   uninstall_all();
+  if (g_own_alt_stack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    g_own_alt_stack = false;
+  }
   ::close(g_state.wake_read);
   ::close(g_state.wake_write);
   if (g_state.own_input_fd) ::close(g_state.input_fd);
@@ -223,10 +394,8 @@ TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::set_emergency_bytes(std::string_view bytes) {
-  g_state.emergency_length = 0;
-  const std::size_t n = std::min(bytes.size(), sizeof g_state.emergency);
-  std::memcpy(g_state.emergency, bytes.data(), n);
-  g_state.emergency_length = static_cast<sig_atomic_t>(n);
+  g_display_emergency.assign(bytes);
+  publish_emergency();
 }
 
 bool TerminalSession::take_redraw() {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/key_decoder.hpp"
+
 namespace vz::term {
 
 struct TerminalSize {
@@ -29,13 +31,24 @@ class TerminalSession {
 
   // Writes all bytes with as few system calls as the terminal allows (one, normally).
   void write(std::string_view bytes);
-  // Writes the closing bytes, then gives the terminal back its own settings and signal handling.
+  // Writes the closing bytes and what gives back the cursor style and Meta mode, then gives the
+  // terminal back its own settings and signal handling.
   void close(std::string_view closing_bytes);
 
   TerminalSize size() const;
   // Sets the bytes written if the program is killed or suspended (after each write they may be
   // cut short by): they must reset every mode the display uses.
   void set_emergency_bytes(std::string_view bytes);
+
+  // Asks the terminal for what the session changes, so that close() gives it back: the cursor
+  // style (DECRQSS) when the display sets cursor shapes, and, in xterm, whether Meta sends Esc,
+  // which is then switched on so that Alt+letter arrives as Esc and the letter. Nothing waits
+  // for the answers; they come in the key input and are handed over by take_report().
+  void ask_terminal(bool cursor_shapes);
+  // An answer the key decoder found in the input.
+  void take_report(const TerminalReport& report);
+  // The display has set a cursor style of its own: close() must give back the terminal's.
+  void note_cursor_style_changed();
 
   // True once after a resize or a return from suspension: the screen must be drawn anew.
   bool take_redraw();
