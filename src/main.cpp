@@ -84,7 +84,7 @@ int hand_over_to_window(char** argv) {
 
 int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
-  vz::TextAdapter video(vz::FontSource(vz::load_builtin_fonts));
+  vz::TextAdapter video{vz::FontSource(vz::load_builtin_fonts)};
   vz::PosixFiles files(".", vz::installed_data_folder());
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
