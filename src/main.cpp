@@ -58,9 +58,11 @@ int main(int argc, char** argv) {
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
 
-  if (::isatty(STDOUT_FILENO) == 1) {
+  // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
+  const vz::term::TerminalChoice terminal = vz::term::terminal_from_environment();
+  if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      vz::term::TerminalDisplay display(video, *session, vz::term::traits_from_environment());
+      vz::term::TerminalDisplay display(video, *session, terminal.traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);

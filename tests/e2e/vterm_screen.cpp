@@ -104,6 +104,7 @@ ScreenCell VtScreen::cell(int row, int column) const {
   out.fg = convert(screen_, c.fg, true);
   out.bg = convert(screen_, c.bg, false);
   out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
   return out;
 }
 
@@ -117,6 +118,11 @@ std::string VtScreen::row_text(int row) const {
   }
   text.resize(kept);
   return text;
+}
+
+bool VtScreen::double_width_row(int row) const {
+  const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(vt_), row);
+  return info != nullptr && info->doublewidth != 0;
 }
 
 int VtScreen::cursor_row() const {

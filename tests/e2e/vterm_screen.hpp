@@ -27,6 +27,7 @@ struct ScreenCell {
   ScreenColour fg;
   ScreenColour bg;
   bool blink = false;
+  bool bold = false;
 };
 
 class VtScreen {
@@ -44,6 +45,8 @@ class VtScreen {
   ScreenCell cell(int row, int column) const;
   // The row's glyphs as UTF-8, trailing blanks dropped.
   std::string row_text(int row) const;
+  // Whether the row is a double-width line (DECDWL): its cells are then columns() / 2 wide ones.
+  bool double_width_row(int row) const;
   int cursor_row() const;
   int cursor_column() const;
   bool cursor_visible() const { return cursor_visible_; }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +35,12 @@ struct SessionState {
   termios raw{};
   char emergency[512] = {};
   volatile sig_atomic_t emergency_length = 0;
+  // The modes set with set_mode: the bytes that set them all, and those that undo them all (the
+  // last one set undone first).
+  char modes_set[256] = {};
+  volatile sig_atomic_t modes_set_length = 0;
+  char modes_undo[256] = {};
+  volatile sig_atomic_t modes_undo_length = 0;
   volatile sig_atomic_t redraw = 0;
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
@@ -64,6 +71,8 @@ void write_all(int fd, const char* bytes, std::size_t length) {
 void emergency_restore() {
   const auto length = static_cast<std::size_t>(g_state.emergency_length);
   if (length > 0) write_all(g_state.output_fd, g_state.emergency, length);
+  const auto undo_length = static_cast<std::size_t>(g_state.modes_undo_length);
+  if (undo_length > 0) write_all(g_state.output_fd, g_state.modes_undo, undo_length);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.original);
 }
 
@@ -110,6 +119,8 @@ void on_suspend(int) {
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
   ::sigaction(SIGTSTP, &mine, nullptr);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.raw);
+  const auto set_length = static_cast<std::size_t>(g_state.modes_set_length);
+  if (set_length > 0) write_all(g_state.output_fd, g_state.modes_set, set_length);
   g_state.redraw = 1;
   wake_main_loop();
   errno = saved;
@@ -203,8 +214,11 @@ void TerminalSession::write(std::string_view bytes) {
 
 void TerminalSession::close(std::string_view closing_bytes) {
   if (!open_) return;
-  write_all(g_state.output_fd, closing_bytes.data(), closing_bytes.size());
   g_state.emergency_length = 0;
+  write_all(g_state.output_fd, g_state.modes_undo, static_cast<std::size_t>(g_state.modes_undo_length));
+  g_state.modes_undo_length = 0;
+  g_state.modes_set_length = 0;
+  write_all(g_state.output_fd, closing_bytes.data(), closing_bytes.size());
   ::tcsetattr(g_state.input_fd, TCSADRAIN, &g_state.original);
   uninstall_all();
   ::close(g_state.wake_read);
@@ -227,6 +241,28 @@ void TerminalSession::set_emergency_bytes(std::string_view bytes) {
   const std::size_t n = std::min(bytes.size(), sizeof g_state.emergency);
   std::memcpy(g_state.emergency, bytes.data(), n);
   g_state.emergency_length = static_cast<sig_atomic_t>(n);
+}
+
+bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {
+  const auto set_length = static_cast<std::size_t>(g_state.modes_set_length);
+  const auto undo_length = static_cast<std::size_t>(g_state.modes_undo_length);
+  if (!open_ || set_length + set.size() > sizeof g_state.modes_set ||
+      undo_length + undo.size() > sizeof g_state.modes_undo)
+    return false;
+  write_all(g_state.output_fd, set.data(), set.size());
+  // The handlers read the bytes up to the stored length: the bytes are in place before the
+  // length that takes them in is stored.
+  std::memcpy(g_state.modes_set + set_length, set.data(), set.size());
+  char undo_all[sizeof g_state.modes_undo];
+  std::memcpy(undo_all, undo.data(), undo.size());
+  std::memcpy(undo_all + undo.size(), g_state.modes_undo, undo_length);
+  g_state.modes_undo_length = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  std::memcpy(g_state.modes_undo, undo_all, undo_length + undo.size());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_state.modes_set_length = static_cast<sig_atomic_t>(set_length + set.size());
+  g_state.modes_undo_length = static_cast<sig_atomic_t>(undo_length + undo.size());
+  return true;
 }
 
 bool TerminalSession::take_redraw() {

@@ -37,6 +37,11 @@ class TerminalSession {
   // cut short by): they must reset every mode the display uses.
   void set_emergency_bytes(std::string_view bytes);
 
+  // Sets a terminal mode now and registers the bytes that undo it: they are written on every way
+  // out (close, before its closing bytes; an ending signal; a suspension, after which the mode is
+  // set again). False (nothing sent) when the session has no room for more modes.
+  bool set_mode(std::string_view set, std::string_view undo);
+
   // True once after a resize or a return from suspension: the screen must be drawn anew.
   bool take_redraw();
 
