@@ -30,7 +30,8 @@ class TempFolder {
 class PtyProgram {
  public:
   // Starts the program with the arguments in folder, in a terminal of rows x columns with
-  // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor unless overridden).
+  // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor and
+  // VIDEZIZA_DOUBLE_WIDTH=0 unless overridden).
   PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
              const std::map<std::string, std::string>& env = {});
   ~PtyProgram();
