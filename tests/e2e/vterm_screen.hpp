@@ -17,8 +17,8 @@ struct ScreenColour {
   bool is_default = false;  // the terminal's own default colour, not one that was set
   int index = -1;           // the 256-colour index it was set by, -1 for direct colour
   // The same colour as seen on the screen (however it was named).
-  friend bool operator==(const ScreenColour& a, const ScreenColour& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.is_default == b.is_default;
+  friend bool operator==(const ScreenColour& x, const ScreenColour& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.is_default == y.is_default;
   }
 };
 

@@ -279,6 +279,14 @@ void FrameWriter::start_full_redraw(std::string& out) {
   region_bottom_ = -1;
   out += esc::kResetColours;
   pen_ = Pen{};
+  // Where lines may have been made double-width, every line is made single-width first: an erase
+  // of a double-width line clears only its half.
+  if (traits_.double_width_lines) {
+    for (int r = 0; r < rows_; ++r) {
+      esc::append_cursor_to(out, r, 0);
+      out += esc::kSingleWidthLine;
+    }
+  }
   use_background(out, bg);
   out += esc::kEraseScreen;
   cursor_row_ = 0;
@@ -287,8 +295,7 @@ void FrameWriter::start_full_redraw(std::string& out) {
   shown_.assign(wanted_.size(), TermCell{kBlank, 0, bg, false});
   shown_row_.resize(static_cast<std::size_t>(rows_));
   for (int r = 0; r < rows_; ++r) shown_row_[static_cast<std::size_t>(r)] = r;
-  // Where lines may have been made double-width, each line's width is set again.
-  slot_line_.assign(static_cast<std::size_t>(rows_), traits_.double_width_lines ? Line::unknown : Line::single);
+  slot_line_.assign(static_cast<std::size_t>(rows_), Line::single);
   valid_ = true;
   drawn_ = true;
 }

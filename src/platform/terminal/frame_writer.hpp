@@ -98,7 +98,7 @@ class FrameWriter {
   };
 
   // Line attributes of a terminal row as the terminal has them.
-  enum class Line : std::uint8_t { single, wide, unknown };
+  enum class Line : std::uint8_t { single, wide };
 
   ColourState colour_state(const TextAdapter& video);
   Geometry geometry(const TextAdapter& video) const;
