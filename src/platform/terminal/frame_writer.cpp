@@ -451,13 +451,30 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
     cursor_column_ = column;
     return;
   }
-  if (cursor_known_ && column == 0 && row == cursor_row_ + 1 && cursor_row_ != region_bottom_) {
-    // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
-    // scroll.
-    out += esc::kNextRow;
-  } else {
-    esc::append_cursor_to(out, row, column);
+  // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
+  // scroll.
+  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_;
+  if (next_row && column <= 4) {
+    // The start of the next row: a line end, and the first few cells written again where the pen
+    // draws them, costs less than a cursor position.
+    int bytes = 0;
+    bool fits = true;
+    for (int c = 0; fits && c < column; ++c) {
+      fits = pen_fits(wanted_at(row, c));
+      bytes += utf8_length(wanted_at(row, c).glyph);
+    }
+    if (fits && bytes <= 4) {
+      out += esc::kNextRow;
+      cursor_row_ = row;
+      cursor_column_ = 0;
+      for (int c = 0; c < column; ++c) put_glyph(out, wanted_at(row, c));
+      return;
+    }
   }
+  if (next_row && column == 0)
+    out += esc::kNextRow;
+  else
+    esc::append_cursor_to(out, row, column);
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_known_ = true;

@@ -49,9 +49,10 @@ class FrameWriter {
   // size (a frame holds a cell for every terminal cell).
   static constexpr int kMaxRows = 512;
   static constexpr int kMaxColumns = 1024;
-  // A frame of more bytes than this is framed by synchronized-update marks: a terminal reads a
-  // smaller one whole and so never shows it half-drawn.
-  static constexpr std::size_t kTearBytes = 2048;
+  // A frame of more bytes than this is framed by synchronized-update marks (DECSET 2026). A
+  // smaller one, written in one write, fits one read of a pseudo-terminal (4 KB) and reaches the
+  // terminal whole, so it is never shown half-drawn and the 16 bytes of the marks buy nothing.
+  static constexpr std::size_t kTearBytes = 4096;
 
   explicit FrameWriter(TerminalTraits traits);
 

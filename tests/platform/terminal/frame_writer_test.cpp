@@ -88,8 +88,10 @@ TEST(FrameWriter, SynchronizedUpdateOnlyAroundBigFrames) {
   TextAdapter video;
   video.set_cursor_shape(TextAdapter::kCursorHidden);
   FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
-  for (int i = 0; i < video.cell_count(); ++i) video.put(i, static_cast<std::uint8_t>('a' + i % 26), 0x1E);
+  for (int i = 0; i < video.cell_count(); ++i)
+    video.put(i, static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>(i % 7 + 1));
   const std::string full = writer.frame(video, {}, 25, 80);
+  ASSERT_GT(full.size(), FrameWriter::kTearBytes);
   EXPECT_EQ(full.rfind("\x1b[?2026h", 0), 0u);
   EXPECT_EQ(full.substr(full.size() - 8), "\x1b[?2026l");
   video.put(100, 'Z', 0x1E);
