@@ -129,6 +129,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rows = 1 + in.next(120);
         columns = 1 + in.wide(320);
         screen.resize(rows, columns);
+        // As the display does on every resize signal: the terminal may have moved things.
+        writer.invalidate();
         break;
       default:
         present();
