@@ -209,7 +209,7 @@ TEST_F(ProgramInTerminal, FortyColumnsAsDoubleWidthLinesOrTwoColumnsPerCell) {
 }
 
 // The depth the terminal has: 256 colours from terminfo, the Linux console's 16 as SGR 30-37 and
-// 40-47 with bold, and plain text where the cursor cannot be placed.
+// 40-47 with bold, another terminal's 16, and plain text where the cursor cannot be placed.
 TEST_F(ProgramInTerminal, ColoursAtTheTerminalsDepth) {
   folder.write("DOC.TXT", kFormatted);
   {
@@ -232,6 +232,20 @@ TEST_F(ProgramInTerminal, ColoursAtTheTerminalsDepth) {
     EXPECT_EQ(p.output().find("8;5;"), std::string::npos);
     EXPECT_EQ(p.output().find("8;2;"), std::string::npos);
     EXPECT_EQ(p.output().find(" q"), std::string::npos) << "no cursor shapes on the console";
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    // Another terminal of 8 or 16 colours: the bright ones as SGR 90-97 and 100-107, so that a
+    // bright background does not blink.
+    folder.write("BRIGHT.TXT", lines({"[0,11 Hell"}));
+    PtyProgram p({"BRIGHT.TXT", "/Q"}, folder.path(), 25, 80, {{"COLORTERM", ""}, {"TERM", "xterm"}});
+    ASSERT_TRUE(p.wait_for(row_is(0, "Hell")));
+    const ScreenCell c = p.screen().cell(0, 0);
+    EXPECT_EQ(c.bg.index, 14) << "SGR 106";
+    EXPECT_EQ(c.fg.index, 0) << "SGR 30";
+    EXPECT_FALSE(c.blink);
+    EXPECT_EQ(p.screen().cell(1, 0).bg.index, 4) << "blue: SGR 44";
     p.send("\x1b");
     EXPECT_EQ(p.wait_exit(), 0);
   }

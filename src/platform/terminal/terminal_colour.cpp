@@ -131,12 +131,17 @@ ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background, bo
       return kIndexedFlag | nearest_xterm256(c);
     case ColourDepth::pc16:
       return kPcColourFlag | static_cast<ColourCode>(nearest_pc_colour(c, !(background && blinking)));
+    case ColourDepth::ansi16:
+      return kAnsiColourFlag | static_cast<ColourCode>(nearest_pc_colour(c, true));
   }
   return 0;
 }
 
 void append_sgr_colour(std::string& out, bool background, ColourCode code) {
-  if (code & kPcColourFlag) {
+  if (code & kAnsiColourFlag) {
+    const int pc = static_cast<int>(code & 15);
+    esc::append_number(out, static_cast<unsigned>((background ? 40 : 30) + (pc & 8 ? 60 : 0) + ansi_of_pc(pc & 7)));
+  } else if (code & kPcColourFlag) {
     const int pc = static_cast<int>(code & 15);
     esc::append_sgr_console(out, background, ansi_of_pc(pc & 7), (pc & 8) != 0);
   } else if (code & kIndexedFlag) {

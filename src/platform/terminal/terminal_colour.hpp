@@ -29,6 +29,7 @@ enum class ColourDepth {
   direct,   // 24-bit SGR colours
   indexed,  // the xterm 256-colour set
   pc16,     // the Linux console: SGR 30-37 / 40-47 with bold and blink, its palette the PC's
+  ansi16,   // another terminal of fewer colours: SGR 30-37 / 90-97 and 40-47 / 100-107
 };
 
 // The colour of the xterm 256-colour set (indices 16-255: the 6x6x6 cube and the grey ramp) nearest
@@ -47,13 +48,15 @@ int nearest_pc_colour(Rgb24 c, bool bright_allowed);
 using ColourCode = std::uint32_t;
 inline constexpr ColourCode kIndexedFlag = 0x01000000;
 inline constexpr ColourCode kPcColourFlag = 0x02000000;
+inline constexpr ColourCode kAnsiColourFlag = 0x04000000;
 
 // The code of a palette value. On the console a background may only be one of the eight dark
 // colours while attribute bit 7 blinks (the blink bit is the bright-background bit there).
 ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background = false, bool blinking = false);
-// Appends the SGR parameter text of a colour code: "38;2;r;g;b", "48;5;n", or on the console
-// "3n;1" / "3n;22" for a foreground and "4n;5" / "4n;25" for a background, since the console
-// shows the bright colours through bold and through the blink bit.
+// Appends the SGR parameter text of a colour code: "38;2;r;g;b", "48;5;n", on the console "3n;1" /
+// "3n;22" for a foreground and "4n;5" / "4n;25" for a background, since the console shows the
+// bright colours through bold and through the blink bit; elsewhere "3n" / "9n" and "4n" / "10n"
+// (blinking text there really blinks).
 void append_sgr_colour(std::string& out, bool background, ColourCode code);
 
 }  // namespace vz::term

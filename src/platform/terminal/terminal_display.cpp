@@ -38,7 +38,7 @@ TerminalChoice terminal_from_environment() {
   if (colorterm == "truecolor" || colorterm == "24bit")
     choice.traits.depth = ColourDepth::direct;
   else if (facts.known && facts.colours < 256)
-    choice.traits.depth = ColourDepth::pc16;
+    choice.traits.depth = env("TERM") == "linux" ? ColourDepth::pc16 : ColourDepth::ansi16;
   else
     choice.traits.depth = ColourDepth::indexed;
   choice.cursor_addressing = !facts.known || facts.cursor_addressing;

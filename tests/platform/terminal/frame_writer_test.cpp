@@ -257,6 +257,9 @@ TEST(TerminalColour, CodesNameDirectIndexedOrConsoleColour) {
       {ColourDepth::pc16, false, Rgb{63, 63, 21}, "33;1"},  // yellow: bold brown
       {ColourDepth::pc16, true, Rgb{0, 0, 42}, "44;25"},    // blue: SGR 44
       {ColourDepth::pc16, true, Rgb{63, 21, 21}, "41;5"},   // light red background: the blink bit
+      {ColourDepth::ansi16, false, Rgb{63, 63, 21}, "93"},
+      {ColourDepth::ansi16, true, Rgb{63, 21, 21}, "101"},
+      {ColourDepth::ansi16, true, Rgb{0, 0, 42}, "44"},
   };
   for (const Case& c : cases) {
     std::string out;
