@@ -166,11 +166,15 @@ def run_once(name, argv, keys, quit_key, rows, cols, folder, saver=False):
     result["idle_cpu_ms"] = p.cpu_ms() - before
     result["saver_cpu_pct"] = None
     if saver:
+        # The screensaver draws all the time: its output is read away while it runs.
         p.send(b" ")
-        p.settle(time.perf_counter())
+        t0 = time.perf_counter()
+        while time.perf_counter() < t0 + 0.5:
+            p.read(0.05)
         before = p.cpu_ms()
         t0 = time.perf_counter()
-        time.sleep(IDLE_S)
+        while time.perf_counter() < t0 + IDLE_S:
+            p.read(0.05)
         result["saver_cpu_pct"] = (p.cpu_ms() - before) / ((time.perf_counter() - t0) * 1000) * 100
         p.send(b"x")
         p.settle(time.perf_counter())

@@ -223,7 +223,7 @@ TEST(FrameWriterOnTheConsole, EveryAttributeByteIsThePcsOwn) {
     video.set_blinking(blinking);
     video.set_cursor_shape(TextAdapter::kCursorHidden);
     for (int i = 0; i < video.cell_count(); ++i)
-      video.put(i, i % 3 == 2 ? ' ' : static_cast<std::uint8_t>('A' + i % 26), static_cast<std::uint8_t>(i % 256));
+      video.put(i, static_cast<std::uint8_t>(i % 3 == 2 ? ' ' : 'A' + i % 26), static_cast<std::uint8_t>(i % 256));
     FrameWriter writer(TerminalTraits{ColourDepth::pc16, false});
     ConsoleModel console;
     console.feed(writer.frame(video, {}, 25, 80));
