@@ -129,10 +129,12 @@ TEST_F(ProgramInTerminal, LeavingGivesTheShellScreenBackWithTheEndTextBelowTheCo
   p.scribble("earlier output\r\n$ videziza DOC.TXT\r\n");
   ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
   EXPECT_TRUE(p.screen().alternate_screen());
+  EXPECT_NE(p.output().find("\x1b[?1007h"), std::string::npos) << "the mouse wheel sends cursor keys";
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
   const VtScreen& s = p.screen();
   EXPECT_FALSE(s.alternate_screen());
+  EXPECT_NE(p.output().find("\x1b[?1007l"), std::string::npos);
   EXPECT_EQ(s.row_text(0), "earlier output");
   EXPECT_EQ(s.row_text(1), "$ videziza DOC.TXT");
   EXPECT_EQ(s.row_text(2), "Auf Wiedersehen");

@@ -344,11 +344,17 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   else
     use_background(out, fill);
 
+  // The scroll needs the cursor on a row, in any column: in the column where the new row's
+  // drawing will start, so that no move follows.
+  const TermCell blank_fill{kBlank, 0, pen_.bg, false};
+  int first_drawn = 0;
+  while (first_drawn < row_width(fill_row) - 1 && wanted_at(fill_row, first_drawn) == blank_fill) ++first_drawn;
   auto to_row = [&](int row) {
     if (!(cursor_known_ && cursor_row_ == row)) {
-      esc::append_cursor_to(out, row, 0);
+      const int column = row == fill_row ? first_drawn : 0;
+      esc::append_cursor_to(out, row, column);
       cursor_row_ = row;
-      cursor_column_ = 0;
+      cursor_column_ = column;
       cursor_known_ = true;
     }
   };
@@ -471,10 +477,20 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
       return;
     }
   }
+  std::string position;
+  esc::append_cursor_to(position, row, column);
+  std::string back;
+  if (cursor_known_ && row == cursor_row_ && column > 0) {
+    // Back along the row: a carriage return and a move to the right may be shorter.
+    back += esc::kCarriageReturn;
+    esc::append_cursor_forward(back, column);
+  }
   if (next_row && column == 0)
     out += esc::kNextRow;
+  else if (!back.empty() && back.size() < position.size())
+    out += back;
   else
-    esc::append_cursor_to(out, row, column);
+    out += position;
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_known_ = true;
