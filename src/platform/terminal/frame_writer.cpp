@@ -229,6 +229,7 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   wanted_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   row_composed_.assign(static_cast<std::size_t>(rows_), 0);
   row_dirty_.assign(static_cast<std::size_t>(rows_), every_row ? 1 : 0);
+  pen_first_.assign(static_cast<std::size_t>(rows_), 0);
 
   std::string out;
   out.reserve(full ? 4096 : 256);
@@ -331,18 +332,30 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   const auto dirty_last = row_dirty_.begin() + bottom + 1;
   std::rotate(dirty_first, s.up ? dirty_first + 1 : dirty_last - 1, dirty_last);
   row_dirty_[static_cast<std::size_t>(fill_row)] = 1;
+  const auto pen_first = pen_first_.begin() + top;
+  std::rotate(pen_first, s.up ? pen_first + 1 : pen_first + (bottom - top), pen_first + (bottom - top + 1));
+  pen_first_[static_cast<std::size_t>(fill_row)] = 0;
 
   // The row that appears is filled in the background its wanted content ends with (the border,
   // where there is one), so the row's trailing blanks need no drawing (the terminal erases in the
   // current background).
+  // A row of two colours (text between borders) filled in the background the pen has already
+  // needs one colour change less: its cells in that colour are drawn first.
   const ColourCode fill = wanted_at(fill_row, row_width(fill_row) - 1).bg;
-  const TermCell* first = nullptr;
-  for (int c = 0; c < row_width(fill_row) && first == nullptr; ++c)
-    if (wanted_at(fill_row, c).glyph != kBlank) first = &wanted_at(fill_row, c);
-  if (first != nullptr && first->bg == fill)
-    use_colours(out, *first);
-  else
-    use_background(out, fill);
+  bool pen_colour_wanted = false;
+  for (int c = 0; c < row_width(fill_row) && !pen_colour_wanted; ++c)
+    pen_colour_wanted = pen_.bg_known && wanted_at(fill_row, c).bg == pen_.bg;
+  if (pen_colour_wanted && pen_.bg != fill) {
+    pen_first_[static_cast<std::size_t>(fill_row)] = 1;
+  } else {
+    const TermCell* first = nullptr;
+    for (int c = 0; c < row_width(fill_row) && first == nullptr; ++c)
+      if (wanted_at(fill_row, c).glyph != kBlank) first = &wanted_at(fill_row, c);
+    if (first != nullptr && first->bg == fill)
+      use_colours(out, *first);
+    else
+      use_background(out, fill);
+  }
 
   // The scroll needs the cursor on a row, in any column: in the column where the new row's
   // drawing will start, so that no move follows.
@@ -516,49 +529,56 @@ void FrameWriter::draw_changes(std::string& out) {
   for (int r = 0; r < rows_; ++r) {
     if (!row_dirty_[static_cast<std::size_t>(r)]) continue;
     set_line(out, r);
-    const int width = row_width(r);
-    const TermCell* wanted = &wanted_at(r, 0);
-    const TermCell* shown = &shown_at(r, 0);
-    int c = 0;
-    while (c < width) {
-      const TermCell& want = wanted[c];
-      if (shown[c] == want) {
-        ++c;
-        continue;
-      }
-      if (want.glyph == kBlank) {
-        // A run of blanks in one background is erased rather than written.
-        int end = c;
-        int changed = 0;
-        while (end < width && wanted[end] == want) {
-          if (!(shown[end] == want)) ++changed;
-          ++end;
-        }
-        const bool to_line_end = end == width;
-        if ((to_line_end && changed > 3) || changed > 6) {
-          move_to(out, r, c);
-          use_background(out, want.bg);
-          if (to_line_end)
-            out += esc::kEraseToLineEnd;
-          else
-            esc::append_erase_cells(out, end - c);
-          std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
-        } else {
-          for (int k = c; k < end; ++k) {
-            if (shown[k] == want) continue;
-            move_to(out, r, k);
-            use_colours(out, want);
-            put_glyph(out, want);
-          }
-        }
-        c = end;
-        continue;
-      }
-      move_to(out, r, c);
-      use_colours(out, want);
-      put_glyph(out, want);
+    // A row that scrolled in, filled in the pen's background, gets the cells the pen draws first:
+    // each colour is then set once.
+    if (pen_first_[static_cast<std::size_t>(r)]) draw_row(out, r, true);
+    draw_row(out, r, false);
+  }
+}
+
+void FrameWriter::draw_row(std::string& out, int r, bool pen_only) {
+  const int width = row_width(r);
+  const TermCell* wanted = &wanted_at(r, 0);
+  const TermCell* shown = &shown_at(r, 0);
+  int c = 0;
+  while (c < width) {
+    const TermCell& want = wanted[c];
+    if (shown[c] == want || (pen_only && !pen_fits(want))) {
       ++c;
+      continue;
     }
+    if (want.glyph == kBlank) {
+      // A run of blanks in one background is erased rather than written.
+      int end = c;
+      int changed = 0;
+      while (end < width && wanted[end] == want) {
+        if (!(shown[end] == want)) ++changed;
+        ++end;
+      }
+      const bool to_line_end = end == width;
+      if ((to_line_end && changed > 3) || changed > 6) {
+        move_to(out, r, c);
+        use_background(out, want.bg);
+        if (to_line_end)
+          out += esc::kEraseToLineEnd;
+        else
+          esc::append_erase_cells(out, end - c);
+        std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
+      } else {
+        for (int k = c; k < end; ++k) {
+          if (shown[k] == want) continue;
+          move_to(out, r, k);
+          use_colours(out, want);
+          put_glyph(out, want);
+        }
+      }
+      c = end;
+      continue;
+    }
+    move_to(out, r, c);
+    use_colours(out, want);
+    put_glyph(out, want);
+    ++c;
   }
 }
 

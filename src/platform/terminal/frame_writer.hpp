@@ -114,6 +114,8 @@ class FrameWriter {
   void apply_scroll(std::string& out, const ScrollRecord& s, bool every_row);
   void set_scroll_region(std::string& out, int top, int bottom);
   void draw_changes(std::string& out);
+  // Draws the row's changed cells, or (pen_only) only those the pen draws as it is.
+  void draw_row(std::string& out, int r, bool pen_only);
   void set_line(std::string& out, int r);
   void place_cursor(std::string& out, const TextAdapter& video);
   void move_to(std::string& out, int row, int column);
@@ -155,6 +157,7 @@ class FrameWriter {
   std::vector<TermCell> wanted_;
   std::vector<char> row_composed_;
   std::vector<char> row_dirty_;  // rows that may differ from what the terminal shows
+  std::vector<char> pen_first_;  // rows whose cells in the pen's colours are drawn first
   ColourState state_;
   ColourState last_state_;
   std::vector<Cell> cells_;       // the adapter's cells for this frame
