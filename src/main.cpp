@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/cp437.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/posix/posix_files.hpp"
@@ -39,11 +40,14 @@ std::uint64_t random_seed() {
   return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
+// The DOS command line: the arguments joined with blanks, from UTF-8 into code page 437. A
+// character that code page 437 lacks becomes a NUL byte, which no file name on this system holds,
+// so such an argument names no file.
 std::string command_line_text(int argc, char** argv) {
   std::string text;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) text += ' ';
-    text += argv[i];
+    text += vz::cp437::from_typed_utf8(argv[i], '\0');
   }
   return text;
 }
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
   const vz::term::TerminalChoice terminal = vz::term::terminal_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
+      session->ask_terminal(terminal.traits.cursor_shapes);
       vz::term::TerminalDisplay display(video, *session, terminal.traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);

@@ -16,13 +16,14 @@ void count_loop(std::uint16_t LOOPS) {
   (void)K;
 }
 
-// One measuring pass: LOOPS / (elapsed / 5000 us), raised to the next whole number.
+// One measuring pass: LOOPS / (elapsed / one delay unit), raised to the next whole number.
 std::uint16_t measure(Stopwatch& stopwatch, std::uint16_t LOOPS) {
   const std::uint64_t start = stopwatch.now_us();
   count_loop(LOOPS);
   const std::uint64_t end = stopwatch.now_us();
   const double elapsed = end > start ? static_cast<double>(end - start) : 0.0;
-  const auto MILISEC = static_cast<float>(elapsed / 5000.0);
+  // MILISEC: the loop's duration in delay units (the name says milliseconds; the unit is 5 ms).
+  const auto MILISEC = static_cast<float>(elapsed / static_cast<double>(kDelayUnitUs));
   // 16 bits hold at most 65534 iterations that the counting loop can finish; a loop too fast to
   // measure gives the largest unit.
   if (MILISEC <= 0.0F) return 65534;
@@ -42,7 +43,7 @@ std::uint16_t calibrate_delay(Stopwatch& stopwatch, std::uint16_t LOOPS) {
 void WAITLOOPS(Program& p, int n) {
   if (p.LOOPS == 0 || n <= 0) return;
   Stopwatch& clock = p.pc.stopwatch;
-  clock.sleep_until_us(clock.now_us() + static_cast<std::uint64_t>(n) * 5000U);
+  clock.sleep_until_us(clock.now_us() + static_cast<std::uint64_t>(n) * kDelayUnitUs);
 }
 
 }  // namespace vz

@@ -7,6 +7,9 @@ namespace vz {
 
 struct Program;
 
+// The delay unit's length: the PC program's empty loop was calibrated to 5 ms of the PC timer.
+inline constexpr std::uint64_t kDelayUnitUs = 5000;
+
 // Measures the delay unit: two passes of the counting loop, each giving LOOPS / (elapsed / 5 ms)
 // raised to a whole number; the result is kept within 1..65534.
 std::uint16_t calibrate_delay(Stopwatch& stopwatch, std::uint16_t LOOPS);

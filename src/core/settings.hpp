@@ -6,6 +6,10 @@
 
 namespace vz {
 
+// The palette entry that a border given as red, green and blue is stored in and shown with: the
+// standard colour table names entries 0-5, 7, 20 and 56-63, so 16 is free for it.
+inline constexpr std::int16_t kBorderEntry = 16;
+
 struct Settings {
   std::int16_t BBZE = 25;  // screen rows
   std::int16_t BBSP = 80;  // screen columns (40 or 80 after set-up)
@@ -19,7 +23,7 @@ struct Settings {
   std::int16_t BBBL = 0;   // blinking
   std::int16_t BBI1 = 15;  // panel and dialog foreground
   std::int16_t BBI2 = 0;   // panel and dialog background
-  std::int16_t MKBDR = 0;  // border: a colour number, or 16 for palette entry 16
+  std::int16_t MKBDR = 0;  // border: a colour number, or kBorderEntry for that palette entry
   std::int16_t BBT1 = 0;   // title and help bar foreground
   std::int16_t BBT2 = 7;   // title and help bar background
 };

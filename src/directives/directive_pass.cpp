@@ -55,10 +55,6 @@ constexpr std::array<KeywordList, 13> kKeywordTable{{
     {"PALETTE@PAL", Directive::Palette},
 }};
 
-// Palette entry 16 is shown by no text colour in the standard mapping, so the border can be given
-// a colour of its own there.
-constexpr int kBorderEntry = 16;
-
 constexpr int kMaxIndent = 20;
 
 std::string_view after_equals(std::string_view line) {

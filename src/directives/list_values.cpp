@@ -24,6 +24,7 @@ void CUTIN(std::string_view line, Parts& PARTS) {
   }
   value += rest;
 
+  // NUMC: the number of the part being filled; ZAHLGEF ("number given"): that part has a character.
   std::size_t NUMC = 1;
   bool ZAHLGEF = false;
   for (const char ZEICHEN : value) {

@@ -3,15 +3,9 @@
 #include <string>
 
 #include "core/program.hpp"
+#include "platform/dos_path.hpp"
 
 namespace vz {
-
-namespace {
-
-// "/" separates directories on this system as "\" does on the PC.
-bool is_separator(char c) { return c == '\\' || c == '/'; }
-
-}  // namespace
 
 bool select_file(Program& p) {
   Files& files = p.pc.files;
@@ -20,6 +14,7 @@ bool select_file(Program& p) {
   // A name without a dot is taken as a directory.
   if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back())) name += '\\';
 
+  // CD1: the drive and directory part of the argument, up to its last "\" or ":".
   std::string CD1;
   for (std::size_t i = name.size(); i > 0; --i) {
     const char c = name[i - 1];
@@ -30,15 +25,19 @@ bool select_file(Program& p) {
   }
 
   std::string chosen = name;
+  bool found_one = false;
   for (const std::string& pattern : {name, CD1 + "MERU.HLP", CD1 + "*.TXT"}) {
     const std::string found = files.find_first(pattern);
     if (!found.empty()) {
       chosen = CD1 + found;
+      found_one = true;
       break;
     }
   }
 
-  if (files.find_first(chosen).empty()) {
+  // The chosen name is valid exactly when one of the searches found it: a second search for it
+  // would only repeat the one that did.
+  if (!found_one) {
     p.pc.console.print_line(chosen, ConsoleStream::error);
     p.pc.console.print_line("Error: File MERU.HLP was not found. Please ensure that all files were",
                             ConsoleStream::error);

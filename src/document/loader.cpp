@@ -1,9 +1,11 @@
 #include "document/loader.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/program.hpp"
@@ -28,7 +30,12 @@ class ByteStream {
     if (pos_ == size_ && !fill()) return -1;
     return buffer_[pos_];
   }
-  void skip() { ++pos_; }
+  void skip(std::size_t n = 1) { pos_ += n; }
+  // The bytes read but not yet taken (reading more when none are left); empty at the end.
+  std::span<const std::uint8_t> chunk() {
+    if (pos_ == size_ && !fill()) return {};
+    return std::span<const std::uint8_t>(buffer_).subspan(pos_, size_ - pos_);
+  }
   // True at the physical end or before a Ctrl-Z.
   bool at_end() {
     const int c = peek();
@@ -50,45 +57,77 @@ class ByteStream {
   std::size_t size_ = 0;
 };
 
-// Reads one line without its line end and its trailing blanks and tabs. Returns false, without
-// reading further, as soon as the line's text is known to exceed 100 characters.
+// Blanks and tabs: what trailing white space is made of.
+bool is_blank(std::uint8_t c) { return c == ' ' || c == kTab; }
+
+// Reads one line without its line end and its trailing blanks and tabs, taking the bytes in runs
+// up to the line end. Returns false, without reading further, as soon as the line's text is known
+// to exceed 100 characters. Blanks past the 100th character are not kept: they can only be
+// trailing ones, or the line is rejected.
 bool read_line(ByteStream& in, std::string& line) {
   line.clear();
-  // Blanks and tabs not yet known to be inside the line; only as many are kept as could still
-  // fit, so a long run of trailing blanks costs no memory.
-  std::string pending;
+  std::size_t length = 0;       // characters read so far, kept or not
+  std::size_t content_end = 0;  // the length without the trailing blanks and tabs
   for (;;) {
-    const int c = in.peek();
-    if (c < 0 || c == kEndOfFile) return true;
-    in.skip();
-    if (c == kCarriageReturn) {
+    const auto chunk = in.chunk();
+    if (chunk.empty()) break;
+    const auto stop = std::find_if(chunk.begin(), chunk.end(),
+                                   [](std::uint8_t c) { return c == kCarriageReturn || c == kEndOfFile; });
+    const auto run = static_cast<std::size_t>(stop - chunk.begin());
+    std::size_t last = run;
+    while (last > 0 && is_blank(chunk[last - 1])) --last;
+    if (last > 0) content_end = length + last;
+    if (content_end > LineStore::kMaxLineLength) return false;
+    const std::size_t keep = length < LineStore::kMaxLineLength ? std::min(run, LineStore::kMaxLineLength - length) : 0;
+    line.append(reinterpret_cast<const char*>(chunk.data()), keep);
+    length += run;
+    in.skip(run);
+    if (stop == chunk.end()) continue;
+    // A carriage return ends the line with the line feed after it; a Ctrl-Z is left in place.
+    if (*stop == kCarriageReturn) {
+      in.skip();
       if (in.peek() == kLineFeed) in.skip();
-      return true;
     }
-    if (c == ' ' || c == kTab) {
-      if (line.size() + pending.size() < LineStore::kMaxLineLength) pending += static_cast<char>(c);
-      continue;
-    }
-    if (line.size() + pending.size() >= LineStore::kMaxLineLength) return false;
-    line += pending;
-    pending.clear();
-    line += static_cast<char>(c);
+    break;
   }
+  line.resize(content_end);
+  return true;
 }
 
-// Replaces each tab, from the left, by blanks up to the next stop of 8 columns. On a formatted
-// line the stops count from the first blank, where the visible text begins.
+// Replaces each tab, from the left, by blanks up to the next stop of 8 columns, building the line
+// once. On a formatted line the stops count from the first blank, where the visible text begins;
+// that blank is the first one of the line as it is when the tab is reached (a tab's own blanks
+// count once it is expanded).
 void expand_tabs(std::string& line) {
-  for (std::size_t tab = line.find('\t'); tab != std::string::npos; tab = line.find('\t')) {
-    int X2 = static_cast<int>(tab) + 1;
-    if (!line.empty() && line.front() == '[') {
-      const std::size_t blank = line.find(' ');
+  const std::size_t first_tab = line.find('\t');
+  if (first_tab == std::string::npos) return;
+  const bool formatted = line.front() == '[';
+  std::string out;
+  out.reserve(line.size() + 16);
+  out.append(line, 0, first_tab);
+  std::size_t first_blank = out.find(' ');
+  for (std::size_t i = first_tab; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c != '\t') {
+      if (c == ' ' && first_blank == std::string::npos) first_blank = out.size();
+      out += c;
+      continue;
+    }
+    int X2 = static_cast<int>(out.size()) + 1;  // X2: the tab's column as the tab stops count it
+    if (formatted) {
+      std::size_t blank = first_blank;
+      if (blank == std::string::npos) {
+        const std::size_t later = line.find(' ', i + 1);
+        if (later != std::string::npos) blank = out.size() + (later - i);
+      }
       X2 -= blank == std::string::npos ? 0 : static_cast<int>(blank) + 1;
     }
     // C++ % truncates like the PC's MOD: r lies in -7..7, so a tab gives 1 to 15 blanks.
     const int r = (X2 - 1) % 8;
-    line.replace(tab, 1, static_cast<std::size_t>(8 - r), ' ');
+    if (first_blank == std::string::npos) first_blank = out.size();
+    out.append(static_cast<std::size_t>(8 - r), ' ');
   }
+  line = std::move(out);
 }
 
 }  // namespace

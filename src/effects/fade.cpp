@@ -5,13 +5,28 @@
 
 namespace vz {
 
+void show_scaled_entry(Program& p, int entry, int level) {
+  auto scaled = [&](int component) {
+    return static_cast<std::uint8_t>(level * p.PAL(component, entry, 2) / TextAdapter::kFullLevel);
+  };
+  p.pc.video.set_palette(entry, scaled(1), scaled(2), scaled(3));
+}
+
 void FADE(Program& p, std::int16_t TYP) {
-  for (int step = 0; step < 64; ++step) {
-    const int s = TYP != 0 ? step : 63 - step;
-    for (int c = 0; c < 64; ++c) {
-      auto level = [&](int component) { return static_cast<std::uint8_t>(s * p.PAL(component, c, 2) / 63); };
-      p.pc.video.set_palette(c, level(1), level(2), level(3));
-    }
+  // One step per level of a 6-bit palette component, 0 to 63.
+  for (int step = 0; step <= TextAdapter::kFullLevel; ++step) {
+    const int level = TYP != 0 ? step : TextAdapter::kFullLevel - step;
+    for (int c = 0; c < TextAdapter::kPaletteEntries; ++c) show_scaled_entry(p, c, level);
+    WAITLOOPS(p, 1);
+  }
+}
+
+void print_fading_in(Program& p, std::span<const std::string_view> lines) {
+  TextAdapter& video = p.pc.video;
+  video.set_palette(TextAdapter::kGreyEntry, 0, 0, 0);
+  for (std::string_view line : lines) p.pc.console.print_line(line, ConsoleStream::output);
+  for (std::uint8_t M = 0; M <= TextAdapter::kGreyLevel; ++M) {
+    video.set_palette(TextAdapter::kGreyEntry, M, M, M);
     WAITLOOPS(p, 1);
   }
 }

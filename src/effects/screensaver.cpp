@@ -27,11 +27,24 @@ constexpr std::array<StarColour, 5> kStarColours{{
     {5, 40, 63, 63},
 }};
 
+// A star's stages, each cell picked moving it on by one: the blank, then the code page 437 glyphs
+// small dot, dot, bullet, diamond, asterisk and sun, after which the cell is blank again.
+constexpr std::array<std::uint8_t, 7> kStarStages{32, 250, 249, 7, 4, 42, 15};
+constexpr std::uint8_t kBlank = kStarStages.front();
+constexpr std::uint8_t kBrightStar = kStarStages.back();
+
+// The stage that follows each character, 0 for a character that is no stage (the night sky's
+// inner loop looks every pass up here).
+constexpr std::array<std::uint8_t, 256> kNextStage = [] {
+  std::array<std::uint8_t, 256> next{};
+  for (std::size_t s = 0; s < kStarStages.size(); ++s) next[kStarStages[s]] = kStarStages[(s + 1) % kStarStages.size()];
+  return next;
+}();
+
 // The night sky runs this many passes per delay unit, about what a PC of its time managed between
 // two 5 ms ticks; it keeps the stars calm on a fast machine and leaves the processor idle between
 // the bursts. The pacing is the platform's, so it holds in quick mode too.
 constexpr int kPassesPerUnit = 100;
-constexpr std::uint64_t kUnitUs = 5000;
 
 int random_below(Random& random, int n) {
   return static_cast<int>(std::floor(random.next() * n));
@@ -57,35 +70,18 @@ void SSAVER(Program& p) {
   int passes = 0;
   while (!p.pc.keyboard.poll()) {
     const int i = random_below(p.pc.random, cells);
-    switch (screen.cell(i).ch) {
-      case 32:
-        if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, 250);
-        break;
-      case 250:
-        screen.put_char(i, 249);
-        break;
-      case 249:
-        screen.put_char(i, 7);
-        break;
-      case 7:
-        screen.put_char(i, 4);
-        break;
-      case 4:
-        screen.put_char(i, 42);
-        break;
-      case 42:
-        screen.put_char(i, 15);
-        break;
-      case 15:
-        WAITLOOPS(p, 1);
-        screen.put_char(i, 32);
-        break;
-      default:
-        break;
+    const std::uint8_t ch = screen.cell(i).ch;
+    const std::uint8_t next = kNextStage[ch];
+    if (ch == kBlank) {
+      // One blank cell in a thousand of those picked lights up.
+      if (random_below(p.pc.random, 1000) == 1) screen.put_char(i, next);
+    } else if (next != 0) {
+      if (ch == kBrightStar) WAITLOOPS(p, 1);
+      screen.put_char(i, next);
     }
     if (++passes == kPassesPerUnit) {
       passes = 0;
-      deadline += kUnitUs;
+      deadline += kDelayUnitUs;
       const std::uint64_t now = clock.now_us();
       if (deadline > now)
         clock.sleep_until_us(deadline);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "effects/fade.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
 #include "core/delay.hpp"
@@ -35,11 +36,11 @@ constexpr int kSteps = 5;
 constexpr int kUnitsPerStep = 5;
 
 struct Panel {
-  int R;
-  int BIG1;
-  int BIG2;
-  int TMP1;
-  int TMP2;
+  int R;     // base row: the panel's rows are counted from it
+  int BIG1;  // left column of the smallest frame
+  int BIG2;  // right column of the smallest frame
+  int TMP1;  // palette entry of the panel's foreground, kept bright while the rest dims
+  int TMP2;  // palette entry of the panel's background, kept too
 };
 
 // The frame of step P grows by one row up and down and three columns either side per step.
@@ -49,12 +50,8 @@ void draw_frame(Program& p, const Panel& panel, int P) {
 
 // Every palette entry but the panel's two at (63 - 5P)/63 of PAL set 2.
 void dim(Program& p, const Panel& panel, int P) {
-  const int factor = 63 - 5 * P;
-  for (int c = 0; c < 64; ++c) {
-    if (c == panel.TMP1 || c == panel.TMP2) continue;
-    auto level = [&](int component) { return static_cast<std::uint8_t>(factor * p.PAL(component, c, 2) / 63); };
-    p.pc.video.set_palette(c, level(1), level(2), level(3));
-  }
+  for (int c = 0; c < TextAdapter::kPaletteEntries; ++c)
+    if (c != panel.TMP1 && c != panel.TMP2) show_scaled_entry(p, c, TextAdapter::kFullLevel - 5 * P);
 }
 
 }  // namespace

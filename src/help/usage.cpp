@@ -4,23 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/delay.hpp"
 #include "core/program.hpp"
+#include "effects/fade.hpp"
 
 namespace vz {
 
-namespace {
-
-// Palette entry of colour 7, the console's light grey, in the standard colour table.
-constexpr int kGreyEntry = 7;
-// The standard palette's light grey: 2/3 of full brightness.
-constexpr int kGreyLevel = 42;
-
-}  // namespace
-
 void INFO(Program& p) {
-  p.pc.video.set_palette(kGreyEntry, 0, 0, 0);
-
+  // Code page 437's horizontal line, across 79 of the 80 columns.
   const std::string rule(79, static_cast<char>(196));
   const std::array<std::string_view, 18> lines = {
       rule,
@@ -42,13 +32,7 @@ void INFO(Program& p) {
       "",
       rule,
   };
-  for (std::string_view line : lines) p.pc.console.print_line(line, ConsoleStream::output);
-
-  for (int b = 0; b <= kGreyLevel; ++b) {
-    const auto level = static_cast<std::uint8_t>(b);
-    p.pc.video.set_palette(kGreyEntry, level, level, level);
-    WAITLOOPS(p, 1);
-  }
+  print_fading_in(p, lines);
 }
 
 }  // namespace vz

@@ -58,14 +58,15 @@ void edit_name(Program& p) {
     const Key& key = p.view.I;
     if (key.empty()) continue;
     const auto first = static_cast<std::uint8_t>(key[0]);
-    if (first == 8 || key == extended_key(pc::scan::left)) {
+    if (first == pc::code::backspace || key == extended_key(pc::scan::left)) {
       if (!p.SPFL.empty()) p.SPFL.pop_back();
-    } else if (first == 27) {
+    } else if (first == pc::code::esc) {
       p.SPFL.clear();
       return;
-    } else if (first == 13) {
+    } else if (first == pc::code::enter) {
       return;
     } else if (first >= 33 && first <= 225) {
+      // "!" to "ß": blanks, controls and the Greek and maths signs above 225 are refused.
       if (p.SPFL.size() < kNameLength) p.SPFL += key;
     }
   }

@@ -49,6 +49,18 @@ std::string to_utf8(std::string_view bytes) {
   return out;
 }
 
+std::string from_typed_utf8(std::string_view text, char unknown) {
+  std::string out;
+  out.reserve(text.size());
+  while (!text.empty()) {
+    const utf8::Step step = utf8::decode(text);
+    const auto byte = step.kind == utf8::Step::Kind::character ? from_unicode(step.cp) : std::nullopt;
+    out += byte ? static_cast<char>(*byte) : unknown;
+    text.remove_prefix(step.length);
+  }
+  return out;
+}
+
 std::optional<std::string> from_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());

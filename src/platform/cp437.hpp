@@ -18,5 +18,8 @@ std::string to_utf8(std::string_view bytes);
 // A UTF-8 string as code page 437 bytes; nothing when it is not valid UTF-8 or holds a character
 // outside code page 437. Control characters (below 32) map to their own bytes.
 std::optional<std::string> from_utf8(std::string_view utf8);
+// A UTF-8 text typed by a person as code page 437 bytes, with `unknown` in place of every
+// character outside code page 437 and every byte that is not valid UTF-8.
+std::string from_typed_utf8(std::string_view utf8, char unknown);
 
 }  // namespace vz::cp437

@@ -12,7 +12,7 @@ TextAdapter::TextAdapter(BuiltinFonts fonts) : builtin_(std::move(fonts)), cells
 // (42), bits 3-5 add blue, green and red at 1/3 (21).
 Rgb TextAdapter::standard_palette_entry(int n) {
   auto level = [n](int high_bit, int low_bit) {
-    return static_cast<std::uint8_t>(((n >> high_bit) & 1) * 42 + ((n >> low_bit) & 1) * 21);
+    return static_cast<std::uint8_t>(((n >> high_bit) & 1) * kGreyLevel + ((n >> low_bit) & 1) * (kGreyLevel / 2));
   };
   return Rgb{level(2, 5), level(1, 4), level(0, 3)};
 }

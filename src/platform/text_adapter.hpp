@@ -38,6 +38,11 @@ class TextAdapter {
  public:
   static constexpr int kPaletteEntries = 64;
   static constexpr int kScanLines = 400;  // pixel rows of every text mode
+  // The palette's digital-to-analogue converter takes 6 bits per component: 63 is full brightness.
+  static constexpr int kFullLevel = 63;
+  // Light grey, colour 7 of the console, is palette entry 7 at 2/3 of full brightness.
+  static constexpr int kGreyEntry = 7;
+  static constexpr std::uint8_t kGreyLevel = 42;
   static constexpr int kMaxCells = 80 * 50;
   static constexpr std::uint16_t kCursorStandard = 0x0607;
   static constexpr std::uint16_t kCursorHidden = 0x2607;

@@ -36,14 +36,17 @@ int source_row(int SOLLHOEHE, int r) {
 }  // namespace
 
 void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
-  // A wanted count of 0 gives no quotient; the failed division leaves SOLLHOEHE at its initial 0,
-  // which the lower limit turns into 8.
+  constexpr int kScanLines = TextAdapter::kScanLines;
+  // SOLLHOEHE ("wanted height"): the glyph height to build. A wanted row count (SOLLZEILEN) of 0
+  // gives no quotient; the failed division leaves SOLLHOEHE at its initial 0, which the lower
+  // limit turns into 8.
   int SOLLHOEHE = 0;
-  if (SOLLZEILEN != 0) SOLLHOEHE = 400 / SOLLZEILEN;
+  if (SOLLZEILEN != 0) SOLLHOEHE = kScanLines / SOLLZEILEN;
   SOLLHOEHE = std::min(SOLLHOEHE, 32);
   SOLLHOEHE = std::max(SOLLHOEHE, 8);
-  SOLLZEILEN = static_cast<std::int16_t>(400 / SOLLHOEHE);
+  SOLLZEILEN = static_cast<std::int16_t>(kScanLines / SOLLHOEHE);
 
+  // ISTHOEHE ("actual height"): the built-in font the glyphs are taken from, ZN its glyphs.
   int ISTHOEHE = 16;
   if (SOLLHOEHE <= 11)
     ISTHOEHE = 8;
@@ -59,6 +62,7 @@ void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
     return;
   }
 
+  // ZN2: the font being built, SOLLHOEHE rows per glyph.
   std::vector<std::uint8_t> ZN2(256 * static_cast<std::size_t>(SOLLHOEHE), 0);
   for (int c = 0; c < 256; ++c) {
     for (int r = 1; r <= SOLLHOEHE; ++r) {

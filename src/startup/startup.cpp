@@ -30,11 +30,26 @@ std::string clean_argument(std::string_view command_line) {
   return out;
 }
 
-// Deletes every occurrence of the switch; true when there was one.
-bool take_switch(std::string& argument, std::string_view sw) {
+// A byte that can continue a file or folder name after "/Q": letters (code page 437's too),
+// digits and the punctuation DOS names allow. "-" before "?" is the usage switch instead.
+bool continues_name(std::string_view rest) {
+  if (rest.empty()) return false;
+  const auto c = static_cast<unsigned char>(rest[0]);
+  if (c == '-' && rest.size() > 1 && rest[1] == '?') return false;
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 128) return true;
+  return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Deletes every "/Q" that is the quick switch; true when there was one. Since "/" separates
+// folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
+bool take_quick_switch(std::string& argument) {
   bool found = false;
-  for (auto at = argument.find(sw); at != std::string::npos; at = argument.find(sw, at)) {
-    argument.erase(at, sw.size());
+  for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
+    if (continues_name(std::string_view(argument).substr(at + 2))) {
+      ++at;
+      continue;
+    }
+    argument.erase(at, 2);
     found = true;
   }
   return found;
@@ -54,7 +69,7 @@ void set_blinking_and_colours(Program& p) {
 
 void capture_palette(Program& p) {
   const auto block = p.pc.video.read_palette_block();
-  for (int n = 0; n < 64; ++n)
+  for (int n = 0; n < TextAdapter::kPaletteEntries; ++n)
     for (int component = 1; component <= 3; ++component) {
       p.PAL(component, n, 1) = block[static_cast<std::size_t>(3 * n + component - 1)];
       p.PAL(component, n, 2) = p.PAL(component, n, 1);
@@ -75,12 +90,13 @@ void set_text_mode(Program& p) {
 
 void prepare_screen(Program& p) {
   TextAdapter& video = p.pc.video;
-  const std::array<std::uint8_t, 192> TMP{};
+  // TMP: the all-black palette block written before the first page fades in.
+  const std::array<std::uint8_t, 3 * TextAdapter::kPaletteEntries> TMP{};
   video.write_palette_block(TMP);
   video.set_cursor_shape(TextAdapter::kCursorHidden);
   set_blinking_and_colours(p);
-  if (p.set.MKBDR == 16) {
-    video.set_border_entry(16);
+  if (p.set.MKBDR == kBorderEntry) {
+    video.set_border_entry(kBorderEntry);
   } else {
     // A border colour outside 0..15 has no palette entry: the border stays as the mode set it.
     const int entry = video.colour_entry(p.set.MKBDR);
@@ -99,7 +115,12 @@ int run_program(Platform& platform, std::string_view command_line) {
   p.pc.console.clear();
 
   p.argument = clean_argument(command_line);
-  if (take_switch(p.argument, "/Q")) {
+  if (p.argument == "--VERSION") {
+    p.pc.console.print_line("videziza " VIDEZIZA_VERSION, ConsoleStream::output);
+    return kExitNormal;
+  }
+  if (p.argument == "--HELP") p.argument = "/?";
+  if (take_quick_switch(p.argument)) {
     p.LOOPS = 0;
   } else {
     p.LOOPS = calibrate_delay(p.pc.stopwatch, 1000);

@@ -2,7 +2,6 @@
 
 #include "effects/fade.hpp"
 #include "screen/frames.hpp"
-#include "core/delay.hpp"
 #include "core/program.hpp"
 
 namespace vz {
@@ -14,13 +13,8 @@ void exit_sequence(Program& p) {
   p.pc.console.set_colours(7, 0);
   p.pc.console.clear();
   if (!p.set.BBEN.empty()) {
-    p.pc.video.set_palette(7, 0, 0, 0);
-    p.pc.console.print_line(p.set.BBEN, ConsoleStream::output);
-    for (int M = 0; M <= 42; ++M) {
-      const auto level = static_cast<std::uint8_t>(M);
-      p.pc.video.set_palette(7, level, level, level);
-      WAITLOOPS(p, 1);
-    }
+    const std::string_view end_text[] = {p.set.BBEN};
+    print_fading_in(p, end_text);
   }
 }
 

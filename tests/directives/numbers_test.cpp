@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace vz {
 namespace {
@@ -66,77 +68,69 @@ struct NuminCase {
   int expected;
 };
 
-TEST(Numin, EveryWordOfTheTable) {
-  // Ü is 154 (0x9A) and ß 225 (0xE1) in code page 437.
-  const NuminCase cases[] = {
-      {"BLACK", 0},        {"SCHWARZ", 0},     {"OFF", 0},          {"AUS", 0},
-      {"NEIN", 0},         {"NO", 0},          {"FALSE", 0},        {"BLUE", 1},
-      {"BLAU", 1},         {"DUNKELBLAU", 1},  {"JA", 1},           {"AN", 1},
-      {"ON", 1},           {"EIN", 1},         {"YES", 1},          {"TRUE", 1},
-      {"GREEN", 2},        {"GR\x9A" "N", 2},  {"DUNKELGR\x9A" "N", 2},
-      {"CYAN", 3},         {"ZYAN", 3},        {"T\x9A" "RKIS", 3}, {"RED", 4},
-      {"ROT", 4},          {"DUNKELROT", 4},   {"PURPLE", 5},       {"MAGENTA", 5},
-      {"VIOLETT", 5},      {"LILA", 5},        {"YELLOW", 6},       {"BROWN", 6},
-      {"BRAUN", 6},        {"LIGHTGRAY", 7},   {"HELLGRAU", 7},     {"GRAY", 8},
-      {"DUNKELGRAU", 8},   {"GRAU", 8},        {"LIGHTBLUE", 9},    {"HELLBLAU", 9},
-      {"LIGHTGREEN", 10},  {"HELLGR\x9A" "N", 10},                  {"LIGHTCYAN", 11},
-      {"HELLZYAN", 11},    {"HELLT\x9A" "RKIS", 11},                {"LIGHTRED", 12},
-      {"HELLROT", 12},     {"ROSA", 12},       {"LIGHTPURPLE", 13}, {"HELLILA", 13},
-      {"HELLVIOLETT", 13}, {"HELLMAGENTA", 13}, {"LIGHTYELLOW", 14}, {"GELB", 14},
-      {"WHITE", 15},       {"WEI\xE1", 15},    {"WEISS", 15},
-  };
-  for (const auto& c : cases) {
+struct NuminGroup {
+  const char* name;
+  std::vector<NuminCase> cases;
+};
+
+void PrintTo(const NuminGroup& g, std::ostream* out) { *out << g.name; }
+
+class NuminTable : public ::testing::TestWithParam<NuminGroup> {};
+
+TEST_P(NuminTable, GivesTheValueOfEachCase) {
+  for (const auto& c : GetParam().cases) {
     SCOPED_TRACE("value \"" + c.value + "\"");
     EXPECT_EQ(NUMIN(c.value), c.expected);
   }
 }
 
-TEST(Numin, WordsMatchOnlyWhole) {
-  const NuminCase cases[] = {
-      {"", 0},       {" JA", 0},     {"JA ", 0},       {"ja", 0},        {"weiss", 0},
-      {"BLAUE", 0},  {"WEISSS", 0},  {"HELLLILA", 0},  {"GR\x81N", 0},   {"GRUEN", 0},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("value \"" + c.value + "\"");
-    EXPECT_EQ(NUMIN(c.value), c.expected);
-  }
-}
+// Ü is 154 (0x9A) and ß 225 (0xE1) in code page 437.
+const NuminGroup kNuminGroups[] = {
+    {"EveryWordOfTheTable",
+     {
+         {"BLACK", 0},        {"SCHWARZ", 0},     {"OFF", 0},          {"AUS", 0},
+         {"NEIN", 0},         {"NO", 0},          {"FALSE", 0},        {"BLUE", 1},
+         {"BLAU", 1},         {"DUNKELBLAU", 1},  {"JA", 1},           {"AN", 1},
+         {"ON", 1},           {"EIN", 1},         {"YES", 1},          {"TRUE", 1},
+         {"GREEN", 2},        {"GR\x9A" "N", 2},  {"DUNKELGR\x9A" "N", 2},
+         {"CYAN", 3},         {"ZYAN", 3},        {"T\x9A" "RKIS", 3}, {"RED", 4},
+         {"ROT", 4},          {"DUNKELROT", 4},   {"PURPLE", 5},       {"MAGENTA", 5},
+         {"VIOLETT", 5},      {"LILA", 5},        {"YELLOW", 6},       {"BROWN", 6},
+         {"BRAUN", 6},        {"LIGHTGRAY", 7},   {"HELLGRAU", 7},     {"GRAY", 8},
+         {"DUNKELGRAU", 8},   {"GRAU", 8},        {"LIGHTBLUE", 9},    {"HELLBLAU", 9},
+         {"LIGHTGREEN", 10},  {"HELLGR\x9A" "N", 10},                  {"LIGHTCYAN", 11},
+         {"HELLZYAN", 11},    {"HELLT\x9A" "RKIS", 11},                {"LIGHTRED", 12},
+         {"HELLROT", 12},     {"ROSA", 12},       {"LIGHTPURPLE", 13}, {"HELLILA", 13},
+         {"HELLVIOLETT", 13}, {"HELLMAGENTA", 13}, {"LIGHTYELLOW", 14}, {"GELB", 14},
+         {"WHITE", 15},       {"WEI\xE1", 15},    {"WEISS", 15},
+     }},
+    {"WordsMatchOnlyWhole",
+     {
+         {"", 0},       {" JA", 0},     {"JA ", 0},       {"ja", 0},        {"weiss", 0},
+         {"BLAUE", 0},  {"WEISSS", 0},  {"HELLLILA", 0},  {"GR\x81N", 0},   {"GRUEN", 0},
+     }},
+    {"NumbersRoundToTheNearestEven",
+     {
+         {" 12", 12},   {"12ABC", 12}, {"ABC12", 0}, {"1E1", 10},   {"&H0F", 15}, {"&B101", 5},
+         {"&17", 15},   {"7.5", 8},    {"6.5", 6},   {"2.5", 2},    {"3.5", 4},   {"-2.5", -2},
+         {"2.51", 3},   {"-7", -7},
+     }},
+    {"PercentagesMapOntoTheSixBitRange",
+     {
+         {"0%", 0},     {"10%", 6},   {"25%", 15},   {"50%", 31},   {"75%", 47},  {"100%", 63},
+         {"150%", 94},  {"-10%", -6}, {"50 %", 31},  {"%50", 0},    {"%", 0},     {"12.5%", 7},
+         {"5%0", 3},    {"&H64%", 63},
+     }},
+    {"OutOfRangeNumbersSaturate",
+     {
+         {"32767", 32767},  {"32768", 32767},  {"99999", 32767},  {"1E999", 32767},
+         {"-32768", -32768}, {"-40000", -32768}, {"-1E999", -32768}, {"&HFFFF", 32767},
+         {"1E999%", 32767}, {"-99999%", -32768}, {"52012%", 32767}, {"52011%", 32766},
+     }},
+};
 
-TEST(Numin, NumbersRoundToTheNearestEven) {
-  const NuminCase cases[] = {
-      {" 12", 12},   {"12ABC", 12}, {"ABC12", 0}, {"1E1", 10},   {"&H0F", 15}, {"&B101", 5},
-      {"&17", 15},   {"7.5", 8},    {"6.5", 6},   {"2.5", 2},    {"3.5", 4},   {"-2.5", -2},
-      {"2.51", 3},   {"-7", -7},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("value \"" + c.value + "\"");
-    EXPECT_EQ(NUMIN(c.value), c.expected);
-  }
-}
-
-TEST(Numin, PercentagesMapOntoTheSixBitRange) {
-  const NuminCase cases[] = {
-      {"0%", 0},     {"10%", 6},   {"25%", 15},   {"50%", 31},   {"75%", 47},  {"100%", 63},
-      {"150%", 94},  {"-10%", -6}, {"50 %", 31},  {"%50", 0},    {"%", 0},     {"12.5%", 7},
-      {"5%0", 3},    {"&H64%", 63},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("value \"" + c.value + "\"");
-    EXPECT_EQ(NUMIN(c.value), c.expected);
-  }
-}
-
-TEST(Numin, OutOfRangeNumbersSaturate) {
-  const NuminCase cases[] = {
-      {"32767", 32767},  {"32768", 32767},  {"99999", 32767},  {"1E999", 32767},
-      {"-32768", -32768}, {"-40000", -32768}, {"-1E999", -32768}, {"&HFFFF", 32767},
-      {"1E999%", 32767}, {"-99999%", -32768}, {"52012%", 32767}, {"52011%", 32766},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE("value \"" + c.value + "\"");
-    EXPECT_EQ(NUMIN(c.value), c.expected);
-  }
-}
+INSTANTIATE_TEST_SUITE_P(Numin, NuminTable, ::testing::ValuesIn(kNuminGroups),
+                         [](const ::testing::TestParamInfo<NuminGroup>& group) { return std::string(group.param.name); });
 
 }  // namespace
 }  // namespace vz

@@ -6,15 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/upper_case.hpp"
-#include "support/temp_folder.hpp"
-#include "platform/headless/headless.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
+#include "platform/headless/memory_files.hpp"
 
 namespace vz {
 namespace {
-
-using testing::TempFolder;
 
 const std::string kNotFound1 = "Error: File MERU.HLP was not found. Please ensure that all files were";
 const std::string kNotFound2 = "       extracted or specify a different file on the command line.";
@@ -35,9 +32,17 @@ class FileSelectionTest : public ::testing::Test {
     return lines;
   }
 
-  TempFolder dir;
-  HeadlessMachine machine{dir.path()};
-  Platform pc = machine.platform();
+  // The folder's entries, in directory order as they are added.
+  struct Folder {
+    MemoryFiles& files;
+    void write(std::string_view name, std::string_view bytes) const { files.add(name, bytes); }
+    void make_folder(std::string_view name) const { files.add_folder(name); }
+  };
+
+  HeadlessMachine machine{"."};
+  MemoryFiles files;
+  Folder dir{files};
+  Platform pc{machine.console, files, machine.video, machine.keyboard, machine.printer, machine.stopwatch, machine.random};
   Program p{pc};
 };
 
@@ -76,14 +81,9 @@ TEST_F(FileSelectionTest, ChoosesTheNamedFileOrAFallbackInItsFolder) {
 }
 
 TEST_F(FileSelectionTest, WithoutHelpFileTakesTheFirstTextFileInDirectoryOrder) {
-  for (const char* name : {"a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "other.doc"}) dir.write(name, "x");
-  std::string first;
-  for (const auto& name : dir.listing())
-    if (name.ends_with(".txt")) {
-      first = upper_case(name);
-      break;
-    }
-  EXPECT_EQ(select(""), first);
+  for (const char* name : {"other.doc", "c.txt", "a.txt", "b.txt"}) dir.write(name, "x");
+  EXPECT_EQ(select(""), "C.TXT");
+  EXPECT_EQ(select("MISSING.DOC"), "C.TXT");
 }
 
 TEST_F(FileSelectionTest, NotFoundPrintsTheChosenNameAndTheMessage) {
@@ -113,13 +113,15 @@ TEST_F(FileSelectionTest, NoArgumentAndNoFilesGivesAnEmptyFirstLine) {
   EXPECT_EQ(messages(), (std::vector<std::string>{"", kNotFound1, kNotFound2}));
 }
 
+// "D:" has no dot, so it is taken as a folder: the root of the drive, whose first file is chosen.
 TEST_F(FileSelectionTest, DriveAloneMeansItsRootFolder) {
-  // What the root holds is the machine's business; the name is searched there either way.
-  const std::string chosen = select("D:");
-  if (chosen == "FAIL")
-    EXPECT_EQ(messages().front(), "D:\\");
-  else
-    EXPECT_TRUE(chosen.starts_with("D:\\") && chosen.size() > 3) << chosen;
+  EXPECT_EQ(select("D:"), "FAIL");
+  EXPECT_EQ(messages().front(), "D:\\");
+  dir.make_folder("docs");
+  dir.write("docs/a.txt", "in a folder");
+  dir.write("notes.doc", "n");
+  dir.write("readme.txt", "r");
+  EXPECT_EQ(select("D:"), "D:\\NOTES.DOC");
 }
 
 }  // namespace

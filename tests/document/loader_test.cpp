@@ -112,6 +112,7 @@ TEST_F(LoaderTest, AcceptsLinesOfUpTo100CharactersAfterTrailingBlanks) {
       {"ok\r\n" + a101 + "\r\nok", false},
       {std::string(95, 'a') + "     x", false},
       {a100 + std::string(5000, ' ') + "x", false},
+      {"a" + std::string(20'000, ' ') + "x", false},  // blanks over several reads, then text
       {std::string(3, '\n') + std::string(98, 'a'), false},  // line feed ends no line
       {std::string(60, 'a') + "\n" + std::string(60, 'a') + "\n", false},
   };
@@ -120,6 +121,18 @@ TEST_F(LoaderTest, AcceptsLinesOfUpTo100CharactersAfterTrailingBlanks) {
   }
   EXPECT_EQ(load(a100 + std::string(1'000'000, ' ') + "\r\nb"), (Lines{a100, "b"}));
   EXPECT_EQ(load(std::string(99, '\t') + "x"), Lines{std::string(99 * 8, ' ') + "x"});
+  // A line whose bytes come in two reads of the file is the same line.
+  std::string straddling;
+  Lines expected;
+  for (int i = 0; i < 91; ++i) {
+    straddling += std::string(88, 'y') + "\r\n";
+    expected.push_back(std::string(88, 'y'));
+  }
+  const std::string line = std::string(50, 'b') + "  \t" + std::string(47, 'c');
+  straddling += line + " \r\n" + "end";
+  expected.push_back(std::string(50, 'b') + "      " + std::string(47, 'c'));
+  expected.push_back("end");
+  EXPECT_EQ(load(straddling), expected);
 }
 
 TEST_F(LoaderTest, TooLongLinePrintsTheLoadErrorWithTheChosenName) {

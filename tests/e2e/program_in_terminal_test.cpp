@@ -381,7 +381,7 @@ TEST_F(ProgramInTerminal, ControlBytesInADocumentAreOnlyGlyphs) {
   EXPECT_EQ(s.unrecognised(), 0);
   EXPECT_EQ(p.output().find('\a'), std::string::npos);
   EXPECT_EQ(p.output().find("\x1b]"), std::string::npos);
-  EXPECT_EQ(p.output().find("\x1bP"), std::string::npos);
+  EXPECT_EQ(p.output().find("\x1bP1$q"), std::string::npos);
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
 }

@@ -12,8 +12,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace vz::testing {
@@ -31,31 +29,15 @@ int ms_until(std::chrono::steady_clock::time_point t) {
 
 }  // namespace
 
-TempFolder::TempFolder() {
-  char pattern[] = "/tmp/videziza-e2e-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempFolder::~TempFolder() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
-void TempFolder::write(const std::string& name, std::string_view bytes) const {
-  std::ofstream out(path_ + "/" + name, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 PtyProgram::PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
-                       const std::map<std::string, std::string>& env)
+                       const std::map<std::string, std::string>& env, const std::string& program)
     : screen_(rows, columns) {
   winsize ws{};
   ws.ws_row = static_cast<unsigned short>(rows);
   ws.ws_col = static_cast<unsigned short>(columns);
   if (::openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
   ::tcgetattr(slave_, &initial_);
-  std::vector<std::string> argv_text{VIDEZIZA_BINARY};
+  std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
   std::map<std::string, std::string> environment{
       {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"VIDEZIZA_DOUBLE_WIDTH", "0"}};
@@ -102,6 +84,8 @@ bool PtyProgram::read_some(int timeout_ms) {
   if (n <= 0) return false;
   output_.append(buffer, static_cast<std::size_t>(n));
   screen_.feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+  // The terminal answers queries as a real one does.
+  if (const std::string answers = screen_.take_answers(); !answers.empty() && answering_) send(answers);
   return true;
 }
 
@@ -150,6 +134,13 @@ void PtyProgram::resize(int rows, int columns) {
   ws.ws_col = static_cast<unsigned short>(columns);
   screen_.resize(rows, columns);
   ::ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+void PtyProgram::hang_up() {
+  ::close(master_);
+  master_ = -1;
+  ::close(slave_);
+  slave_ = -1;
 }
 
 void PtyProgram::signal(int sig) {

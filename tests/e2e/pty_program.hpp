@@ -9,31 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "../support/temp_folder.hpp"
 #include "vterm_screen.hpp"
 
 namespace vz::testing {
-
-// A folder under /tmp that holds the test's documents and is removed afterwards.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::string& path() const { return path_; }
-  void write(const std::string& name, std::string_view bytes) const;
-
- private:
-  std::string path_;
-};
 
 class PtyProgram {
  public:
   // Starts the program with the arguments in folder, in a terminal of rows x columns with
   // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor and
-  // VIDEZIZA_DOUBLE_WIDTH=0 unless overridden).
+  // VIDEZIZA_DOUBLE_WIDTH=0 unless overridden). `program` is the viewer unless another is named (a
+  // shell, to run the viewer under job control).
   PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
-             const std::map<std::string, std::string>& env = {});
+             const std::map<std::string, std::string>& env = {}, const std::string& program = VIDEZIZA_BINARY);
   ~PtyProgram();
   PtyProgram(const PtyProgram&) = delete;
   PtyProgram& operator=(const PtyProgram&) = delete;
@@ -49,6 +37,10 @@ class PtyProgram {
   // Writes to the emulator as if something else had drawn on the terminal.
   void scribble(std::string_view bytes) { screen_.feed(bytes); }
   void signal(int sig);
+  // Whether the terminal answers queries (on by default); a terminal that never answers is common.
+  void set_answering(bool on) { answering_ = on; }
+  // Closes the terminal's master side: the program's terminal hangs up.
+  void hang_up();
 
   const VtScreen& screen() const { return screen_; }
   const std::string& output() const { return output_; }
@@ -67,6 +59,7 @@ class PtyProgram {
   bool exited_ = false;
   int exit_code_ = -1;
   termios initial_{};
+  bool answering_ = true;
 };
 
 // The terminal settings that matter to a shell, compared field by field.

@@ -74,6 +74,9 @@ VtScreen::VtScreen(int rows, int columns) : rows_(rows), columns_(columns) {
   g_fallbacks.dcs = [](const char*, size_t, void* u) { return on_unrecognised(u); };
   vt_ = vterm_new(rows, columns);
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(
+      vt_, [](const char* bytes, size_t length, void* u) { static_cast<VtScreen*>(u)->answers_.append(bytes, length); },
+      this);
   screen_ = vterm_obtain_screen(vt_);
   vterm_screen_set_callbacks(screen_, &g_callbacks, this);
   vterm_screen_set_unrecognised_fallbacks(screen_, &g_fallbacks, this);

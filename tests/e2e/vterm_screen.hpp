@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 struct VTerm;
 struct VTermScreen;
@@ -58,6 +59,8 @@ class VtScreen {
   int titles_set() const { return titles_set_; }
   int bells() const { return bells_; }
   bool alternate_screen() const { return alternate_screen_; }
+  // What the terminal answered to queries since the last call, to be sent back to the program.
+  std::string take_answers() { return std::exchange(answers_, {}); }
 
  private:
   static int on_settermprop(int prop, void* value, void* user);
@@ -76,6 +79,7 @@ class VtScreen {
   int titles_set_ = 0;
   int bells_ = 0;
   bool alternate_screen_ = false;
+  std::string answers_;
 };
 
 }  // namespace vz::testing

@@ -9,30 +9,15 @@
 namespace vz {
 namespace {
 
-// Records the palette at every wait of the fade, so each of its steps can be read.
-class PaletteAtEachWait final : public Stopwatch {
- public:
-  explicit PaletteAtEachWait(const TextAdapter& video) : video_(video) {}
-  std::uint64_t now_us() override { return now_; }
-  void sleep_until_us(std::uint64_t deadline) override {
-    now_ = deadline;
-    steps.push_back(video_.read_palette_block());
-  }
-  std::vector<std::array<std::uint8_t, 192>> steps;
-
- private:
-  const TextAdapter& video_;
-  std::uint64_t now_ = 0;
-};
-
 struct FadeFixture : ::testing::Test {
   HeadlessMachine machine{"."};
-  PaletteAtEachWait clock{machine.video};
-  Platform platform{machine.console, machine.files, machine.video, machine.keyboard,
-                    machine.printer, clock,         machine.random};
+  Platform platform = machine.platform();
   Program p{platform};
+  // The palette at every wait of the fade, so each of its steps can be read.
+  std::vector<std::array<std::uint8_t, 192>> steps;
 
   void SetUp() override {
+    machine.stopwatch.on_sleep = [this] { steps.push_back(machine.video.read_palette_block()); };
     p.LOOPS = 100;
     for (int n = 0; n < 64; ++n) {
       p.PAL(1, n, 2) = static_cast<std::uint8_t>(n);
@@ -47,16 +32,16 @@ struct FadeFixture : ::testing::Test {
 
 TEST_F(FadeFixture, FadeInRunsSixtyFourStepsFromBlackToSetTwo) {
   FADE(p, 1);
-  ASSERT_EQ(clock.steps.size(), 64U);
-  for (auto v : clock.steps.front()) EXPECT_EQ(v, 0);
+  ASSERT_EQ(steps.size(), 64U);
+  for (auto v : steps.front()) EXPECT_EQ(v, 0);
   // Step 32 of entry 9 (63, 0, 31): 32 * 31 / 63 = 15.7 is truncated.
-  EXPECT_EQ(clock.steps[32][27], 32);
-  EXPECT_EQ(clock.steps[32][28], 0);
-  EXPECT_EQ(clock.steps[32][29], 15);
+  EXPECT_EQ(steps[32][27], 32);
+  EXPECT_EQ(steps[32][28], 0);
+  EXPECT_EQ(steps[32][29], 15);
   // At step 1 only components of 63 are above 0.
   for (int i = 0; i < 192; ++i) {
     const int want = p.PAL(i % 3 + 1, i / 3, 2) == 63 ? 1 : 0;
-    EXPECT_EQ(clock.steps[1][static_cast<std::size_t>(i)], want) << i;
+    EXPECT_EQ(steps[1][static_cast<std::size_t>(i)], want) << i;
   }
   for (int n = 0; n < 64; ++n)
     EXPECT_EQ(machine.video.palette(n), (Rgb{p.PAL(1, n, 2), p.PAL(2, n, 2), p.PAL(3, n, 2)})) << n;
@@ -64,16 +49,16 @@ TEST_F(FadeFixture, FadeInRunsSixtyFourStepsFromBlackToSetTwo) {
 
 TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
   FADE(p, 0);
-  ASSERT_EQ(clock.steps.size(), 64U);
-  EXPECT_EQ(clock.steps.front()[27], 63);
+  ASSERT_EQ(steps.size(), 64U);
+  EXPECT_EQ(steps.front()[27], 63);
   for (int n = 0; n < 64; ++n) EXPECT_EQ(machine.video.palette(n), Rgb{}) << n;
-  clock.steps.clear();
+  steps.clear();
   FADE(p, 0);  // a second fade-out flashes to full brightness first
-  EXPECT_EQ(clock.steps.front()[27], 63);
+  EXPECT_EQ(steps.front()[27], 63);
   for (const std::int16_t typ : {std::int16_t{5}, std::int16_t{-1}}) {
-    clock.steps.clear();
+    steps.clear();
     FADE(p, typ);
-    EXPECT_EQ(clock.steps.front()[27], 0);
+    EXPECT_EQ(steps.front()[27], 0);
     EXPECT_EQ(machine.video.palette(9), (Rgb{63, 0, 31}));
   }
 }
@@ -81,7 +66,7 @@ TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
 TEST_F(FadeFixture, QuickModeStillWritesEveryStepWithoutWaiting) {
   p.LOOPS = 0;
   FADE(p, 1);
-  EXPECT_TRUE(clock.steps.empty());
+  EXPECT_TRUE(steps.empty());
   EXPECT_EQ(machine.video.palette(9), (Rgb{63, 0, 31}));
 }
 

@@ -33,18 +33,6 @@ class WatchedKeyboard final : public Keyboard {
   int polls = 0;
 };
 
-// A clock that calls a hook at every sleep.
-class WatchedStopwatch final : public Stopwatch {
- public:
-  std::uint64_t now_us() override { return now; }
-  void sleep_until_us(std::uint64_t deadline) override {
-    if (on_sleep) on_sleep();
-    if (deadline > now) now = deadline;
-  }
-  std::function<void()> on_sleep;
-  std::uint64_t now = 0;
-};
-
 // Random numbers from a list, for following one cell through its stages.
 class ListedRandom final : public Random {
  public:
@@ -63,7 +51,7 @@ class ListedRandom final : public Random {
 struct SkyFixture : ::testing::Test {
   HeadlessMachine machine{"."};
   WatchedKeyboard keyboard;
-  WatchedStopwatch clock;
+  ManualStopwatch& clock = machine.stopwatch;
   ListedRandom listed;
   Random* random = &machine.random;
 
@@ -115,6 +103,34 @@ TEST_F(SkyFixture, WaitingExtendedKeyEndsAtTheFirstTestAndEverythingIsRestored) 
   EXPECT_EQ(machine.video.save_cells(), cells);
   EXPECT_EQ(machine.video.read_palette_block(), palette);
   EXPECT_EQ(machine.video.border_entry(), 9);
+}
+
+// The document and its border are back before the fade-in starts, so they rise from black
+// together; while the sky shows, the star colours are in entries 1 to 5.
+TEST_F(SkyFixture, TheDocumentIsBackBeforeItFadesIn) {
+  Platform pc = platform();
+  Program p(pc);
+  show_document(p, 80, 25);
+  const auto cells = machine.video.save_cells();
+  keyboard.key = ordinary_key('x');
+  keyboard.key_at_poll = 3;
+  std::vector<Rgb> stars_at_poll;
+  keyboard.on_poll = [&] {
+    for (int entry = 1; entry <= 5; ++entry) stars_at_poll.push_back(machine.video.palette(entry));
+  };
+  int sleeps = 0;
+  clock.on_sleep = [&] {
+    ++sleeps;
+    EXPECT_EQ(machine.video.save_cells(), cells) << "sleep " << sleeps;
+    EXPECT_EQ(machine.video.border_entry(), 9) << "sleep " << sleeps;
+  };
+
+  SSAVER(p);
+
+  EXPECT_EQ(sleeps, 128);
+  ASSERT_EQ(stars_at_poll.size(), 15U);
+  const std::vector<Rgb> stars{{25, 25, 25}, {40, 40, 40}, {63, 63, 63}, {63, 63, 40}, {40, 63, 63}};
+  for (std::size_t i = 0; i < stars_at_poll.size(); ++i) EXPECT_EQ(stars_at_poll[i], stars[i % 5]) << i;
 }
 
 // One cell followed through a whole star's life, with the random numbers listed: the sky is laid

@@ -25,25 +25,13 @@ struct Step {
   int panel_level;      // red of the panel foreground's entry
   std::uint8_t corner;  // the cell where this step's top left corner belongs
   bool text_shown;      // the program line is on the screen
-};
-
-class StepClock final : public Stopwatch {
- public:
-  std::uint64_t now_us() override { return now; }
-  void sleep_until_us(std::uint64_t deadline) override {
-    if (on_sleep) on_sleep();
-    slept_us += deadline - now;
-    now = deadline;
-  }
-  std::function<void()> on_sleep;
-  std::uint64_t now = 0;
-  std::uint64_t slept_us = 0;
+  bool outer_corner_document;  // the next larger frame's corner shows the document
 };
 
 struct PanelFixture : ::testing::Test {
   HeadlessMachine machine{"."};
-  StepClock clock;
-  Platform pc{machine.console, machine.files, machine.video, machine.keyboard, machine.printer, clock, machine.random};
+  ManualStopwatch& clock = machine.stopwatch;
+  Platform pc = machine.platform();
   Program p{pc};
   std::optional<TextAdapter> open_panel;  // the screen at the key wait
   std::array<std::uint8_t, 192> palette_at_wait{};
@@ -161,8 +149,11 @@ TEST_F(PanelFixture, AnimationDimsAllButThePanelColoursAndRestoresEverything) {
   clock.on_sleep = [&] {
     const int P = steps.size() < 6 ? static_cast<int>(steps.size()) : 11 - static_cast<int>(steps.size());
     const TextAdapter& s = machine.video;
+    const int outer = 11 - (P + 1), outer_column = 29 - 3 * (P + 1);
     steps.push_back({s.palette(7).r, s.palette(62).r, s.cell_at(11 - P, 29 - 3 * P).ch,
-                     testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi"});
+                     testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi",
+                     P == 5 || s.cell_at(outer, outer_column) ==
+                                   before[static_cast<std::size_t>(outer * 80 + outer_column)]});
   };
 
   HILFE(p);
@@ -176,6 +167,8 @@ TEST_F(PanelFixture, AnimationDimsAllButThePanelColoursAndRestoresEverything) {
     EXPECT_EQ(steps[i].panel_level, 63);
     EXPECT_EQ(steps[i].corner, 218);
     EXPECT_FALSE(steps[i].text_shown);
+    // Closing, the saved screen is put back before each smaller frame is drawn.
+    EXPECT_TRUE(steps[i].outer_corner_document);
   }
   EXPECT_EQ(clock.slept_us, 12u * 5u * 5000u);
 

@@ -14,30 +14,8 @@
 namespace vz {
 namespace {
 
-const std::string kRule(79, static_cast<char>(196));
-
-const std::vector<std::string> kUsage = {
-    kRule,
-    " Larkspan for MS-DOS by Ostrevi",
-    kRule,
-    " This program can display both normal text files and specially formatted text",
-    " files with colors.",
-    "",
-    " Syntax: VIDEZIZA [TEXTFILE.EXT] [/Q]",
-    "   TEXTFILE.EXT - The name of the file you wish to display. This can be almost",
-    "                  any file with plain text formatting.",
-    "                  If no file is specified, MERU.HLP will be displayed and, if",
-    "                  this also fails, the first text file found will be read.",
-    "   /Q           - Quick Display Mode. This will disable the fancy screen fade",
-    "                  effect to increase performance on slower computers.",
-    "",
-    " ",
-    " ",
-    "",
-    kRule,
-};
-
-// The usage text as the console shows it: every line on its own row, in light grey on black.
+// The usage text as the console shows it (tests/fixtures/usage_80x25.txt): every line on its own
+// row, in light grey on black, each printed to standard output.
 TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
   struct Case {
     const char* command_line;
@@ -47,18 +25,15 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
     SCOPED_TRACE(c.command_line);
     testing::ProgramRun run;
     EXPECT_EQ(run.run(c.command_line), 0);
-    std::vector<std::string> printed;
-    for (const auto& [stream, text] : run.machine.console.log) {
-      EXPECT_EQ(stream, ConsoleStream::output);
-      printed.push_back(text);
-    }
-    EXPECT_EQ(printed, kUsage);
     const TextAdapter& screen = run.machine.video;
-    for (int row = 0; row < 18; ++row) {
-      std::string want = cp437::to_utf8(kUsage[static_cast<std::size_t>(row)]);
-      want += std::string(static_cast<std::size_t>(80 - kUsage[static_cast<std::size_t>(row)].size()), ' ');
-      EXPECT_EQ(testing::row_text(screen, row), want) << "row " << row;
-      EXPECT_EQ(testing::row_attrs(screen, row), "07x80") << "row " << row;
+    EXPECT_EQ(testing::compare_golden(testing::screen_text(screen), "usage_80x25.txt"), "");
+    const auto& log = run.machine.console.log;
+    ASSERT_EQ(log.size(), 18U);
+    for (std::size_t row = 0; row < log.size(); ++row) {
+      EXPECT_EQ(log[row].first, ConsoleStream::output);
+      std::string want = cp437::to_utf8(log[row].second);
+      want.resize(want.size() + 80 - log[row].second.size(), ' ');
+      EXPECT_EQ(testing::row_text(screen, static_cast<int>(row)), want) << "row " << row;
     }
     EXPECT_EQ(screen.palette(7), (Rgb{42, 42, 42}));
     EXPECT_EQ(run.machine.stopwatch.sleeps, c.sleeps);
@@ -69,20 +44,15 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
 // The text is printed while entry 7 is black, then each of the 43 delay units follows one level.
 TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
   HeadlessMachine machine{"."};
-  struct LevelAtEachWait final : Stopwatch {
-    explicit LevelAtEachWait(HeadlessMachine& machine) : m(machine) {}
-    std::uint64_t now_us() override { return now; }
-    void sleep_until_us(std::uint64_t deadline) override {
-      now = deadline;
-      levels.push_back(m.video.palette(7));
-      lines_at_wait.push_back(m.console.log.size());
-    }
-    HeadlessMachine& m;
-    std::uint64_t now = 0;
-    std::vector<Rgb> levels;
-    std::vector<std::size_t> lines_at_wait;
-  } clock{machine};
-  Platform pc{machine.console, machine.files, machine.video, machine.keyboard, machine.printer, clock, machine.random};
+  std::vector<Rgb> levels;
+  std::vector<std::size_t> lines_at_wait;
+  machine.stopwatch.on_sleep = [&] {
+    levels.push_back(machine.video.palette(7));
+    lines_at_wait.push_back(machine.console.log.size());
+  };
+  std::vector<Rgb> at_print;
+  machine.console.on_print = [&](std::string_view) { at_print.push_back(machine.video.palette(7)); };
+  Platform pc = machine.platform();
   Program p(pc);
   p.LOOPS = 100;
 
@@ -90,9 +60,10 @@ TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
 
   std::vector<Rgb> want;
   for (std::uint8_t b = 0; b <= 42; ++b) want.push_back({b, b, b});
-  EXPECT_EQ(clock.levels, want);
-  EXPECT_EQ(clock.lines_at_wait, std::vector<std::size_t>(43, 18));
-  EXPECT_EQ(clock.now, 43u * 5000u);
+  EXPECT_EQ(levels, want);
+  EXPECT_EQ(at_print, std::vector<Rgb>(18, Rgb{}));
+  EXPECT_EQ(lines_at_wait, std::vector<std::size_t>(43, 18));
+  EXPECT_EQ(machine.stopwatch.now, 43u * 5000u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,19 @@ TEST_F(PosixFilesTest, FindFirstMatchesDosPatterns) {
       {"D*S\\A.TXT", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(files.find_first(c.pattern), c.found) << c.pattern;
+}
+
+// Opening the name that the last search made takes the file that search found, without resolving
+// the path again: even a folder renamed in between does not change which file is read.
+TEST_F(PosixFilesTest, OpeningTheFoundNameUsesTheSearchsResolution) {
+  ASSERT_EQ(files.find_first("DOCS\\*.TXT"), "A.TXT");
+  std::filesystem::rename(dir / "docs", dir / "moved");
+  auto reader = files.open_read("DOCS\\A.TXT");
+  ASSERT_TRUE(reader);
+  EXPECT_EQ(read_all(*reader, 64), "docs a");
+  // Any other name is resolved as it stands now.
+  EXPECT_FALSE(files.open_read("DOCS\\A.TXT"));
+  EXPECT_TRUE(files.open_read("MOVED\\A.TXT"));
 }
 
 TEST(PosixFilesOrder, FindFirstTakesTheFirstInDirectoryOrder) {

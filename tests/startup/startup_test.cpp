@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/cp437.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
 
@@ -19,27 +21,71 @@ const Key esc = ordinary_key(27);
 TEST(CommandLine, SwitchesAndBlanksAreCleanedUp) {
   struct Case {
     std::string command_line;
-    std::string file;  // the file that must be shown
+    std::string file;  // the file that must be shown (its text is its name)
+    bool quick;
   };
+  const std::vector<std::string> files{"MYFILE.TXT", "AB.TXT", "DOC.TXT", "MERU.HLP",
+                                       "docs/quotes.txt", "docs/q1.txt", "A/QB.TXT", "docs/_q.txt"};
   for (const auto& c : std::vector<Case>{
-           {"my file.txt", "MYFILE.TXT"},
-           {"A/QB.TXT", "AB.TXT"},
-           {"\tdoc.txt /q", "DOC.TXT"},
-           {"/Q", "MERU.HLP"},
+           {"my file.txt", "MYFILE.TXT", false},
+           {"AB.TXT/Q", "AB.TXT", true},
+           {"\tdoc.txt /q", "DOC.TXT", true},
+           {"/Q", "MERU.HLP", true},
+           {"/q/q", "MERU.HLP", true},
+           // "/Q" that begins a file or folder name belongs to the path.
+           {"docs/quotes.txt", "docs/quotes.txt", false},
+           {"docs/q1.txt /q", "docs/q1.txt", true},
+           {"a/qb.txt", "A/QB.TXT", false},
+           {"docs\\_q.txt", "docs/_q.txt", false},
        }) {
     ProgramRun run;
-    for (const char* name : {"MYFILE.TXT", "AB.TXT", "DOC.TXT", "MERU.HLP"}) run.folder.write(name, std::string(name) + "\r\n");
+    for (const auto& name : files) run.folder.write(name, name + "\r\n");
     run.key(esc);
     ASSERT_EQ(run.run(c.command_line), 0) << c.command_line;
     EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, c.file.size()), c.file) << c.command_line;
     // Quick mode: no wait at all; otherwise the delay was calibrated and the fades waited.
-    const bool quick = c.command_line.find("/q") != std::string::npos || c.command_line.find("/Q") != std::string::npos;
-    EXPECT_EQ(run.machine.stopwatch.sleeps == 0, quick) << c.command_line;
+    EXPECT_EQ(run.machine.stopwatch.sleeps == 0, c.quick) << c.command_line;
   }
 }
 
+// Names arrive in code page 437 from the command line's conversion; one with a character that
+// code page 437 lacks names no file, even where a file of that name exists.
+TEST(CommandLine, NamesAreCodePageTextFromTheTypedCharacters) {
+  ProgramRun run;
+  run.folder.write("\xc3\xa4pfel.txt", "apples\r\n");
+  run.key(esc);
+  ASSERT_EQ(run.run(cp437::from_typed_utf8("\xc3\x84PFEL.TXT /q", '\0')), 0);
+  EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, 6), "apples");
+
+  ProgramRun foreign;
+  foreign.folder.write("\xe2\x82\xac.txt", "euro\r\n");
+  foreign.folder.write("a.txt", "fallback\r\n");
+  foreign.key(esc);
+  ASSERT_EQ(foreign.run(cp437::from_typed_utf8("\xe2\x82\xac.txt /q", '\0')), 0);
+  EXPECT_EQ(row_text(foreign.screens.at(0).screen, 0).substr(0, 8), "fallback");
+}
+
+TEST(CommandLine, VersionAndHelpAsTheWholeArgument) {
+  ProgramRun version;
+  EXPECT_EQ(version.run(" --version"), 0);
+  EXPECT_TRUE(version.screens.empty());
+  EXPECT_EQ(row_text(version.machine.video, 0).substr(0, 15), "videziza " VIDEZIZA_VERSION " ");
+
+  ProgramRun help;
+  EXPECT_EQ(help.run("--help"), 0);
+  EXPECT_TRUE(help.screens.empty());
+  EXPECT_NE(screen_text(help.machine.video).find("/Q"), std::string::npos);
+
+  // Anywhere else they are part of a name.
+  ProgramRun name;
+  name.folder.write("MERU.HLP", "help\r\n");
+  name.key(esc);
+  EXPECT_EQ(name.run("x.txt --version /q"), 0);
+  EXPECT_EQ(row_text(name.screens.at(0).screen, 0).substr(0, 4), "help");
+}
+
 TEST(CommandLine, UsageSwitchAnywhereEndsWithZeroBeforeAnyFileIsLookedFor) {
-  for (const char* line : {"/?", "-?", "readme.txt-?", "/q /?"}) {
+  for (const char* line : {"/?", "-?", "readme.txt-?", "/q /?", "/q-?"}) {
     ProgramRun run;
     EXPECT_EQ(run.run(line), 0) << line;
     EXPECT_TRUE(run.screens.empty());
@@ -112,17 +158,18 @@ TEST(Startup, RowsAndColumnsComeFromTheCharacterSetAndTheWidthRule) {
   }
 }
 
-TEST(GoldenScreen, PlainDocument) {
-  ProgramRun run;
-  run.folder.write("PLAIN.TXT",
-                   "A plain text file\r\n\r\n\tTabbed to column 9\r\nBytes \x01\x02\x1b[31m and \xb0\xb1\xb2\xdb show as glyphs\r\n"
-                   "[not a prefix? yes it is\r\n");
-  run.key(esc);
-  ASSERT_EQ(run.run("plain.txt /q"), 0);
-  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_plain.txt"), "");
-}
+struct GoldenCase {
+  const char* name;
+  const char* file;
+  std::string document;
+  const char* command_line;
+  int columns;
+  const char* fixture;
+};
 
-TEST(GoldenScreen, FormattedDocumentWithBarsPercentageAndColouredLines) {
+void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+
+std::string formatted_document() {
   std::string doc =
       "REM a formatted document\r\n"
       "TITEL=Handbuch der Farben\r\n"
@@ -138,24 +185,38 @@ TEST(GoldenScreen, FormattedDocumentWithBarsPercentageAndColouredLines) {
       "[10 Hellgr\x81n auf der Textfarbe\r\n"
       "[0,7\r\n";
   for (int n = 1; n <= 40; ++n) doc += "Zeile " + std::to_string(n) + "\r\n";
-  ProgramRun run;
-  run.folder.write("HANDBUCH.DOC", doc);
-  run.key(esc);
-  ASSERT_EQ(run.run("handbuch.doc /Q"), 0);
-  EXPECT_EQ(compare_golden(screen_text(run.screens.at(0).screen), "golden_formatted.txt"), "");
+  return doc;
 }
 
-TEST(GoldenScreen, FortyColumnDocument) {
+const GoldenCase kGoldenCases[] = {
+    {"PlainDocument", "PLAIN.TXT",
+     "A plain text file\r\n\r\n\tTabbed to column 9\r\nBytes \x01\x02\x1b[31m and \xb0\xb1\xb2\xdb show as glyphs\r\n"
+     "[not a prefix? yes it is\r\n",
+     "plain.txt /q", 80, "golden_plain.txt"},
+    {"FormattedDocumentWithBarsPercentageAndColouredLines", "HANDBUCH.DOC", formatted_document(), "handbuch.doc /Q", 80,
+     "golden_formatted.txt"},
+    {"FortyColumnDocument", "SMALL.TXT",
+     "BREITE=40\r\nTITEL=Vierzig Spalten breit, mit einem langen Titel\r\nFARBE=GELB AUF GR\x9AN\r\n"
+     "Forty columns: each line is cut at the right edge of the screen.\r\n[15,4 White on red\r\n",
+     "SMALL.TXT /Q", 40, "golden_forty.txt"},
+};
+
+class GoldenScreen : public ::testing::TestWithParam<GoldenCase> {};
+
+// The first screen of each document, compared with its fixture.
+TEST_P(GoldenScreen, FirstScreenMatchesTheFixture) {
+  const GoldenCase& c = GetParam();
   ProgramRun run;
-  run.folder.write("SMALL.TXT",
-                   "BREITE=40\r\nTITEL=Vierzig Spalten breit, mit einem langen Titel\r\nFARBE=GELB AUF GR\x9AN\r\n"
-                   "Forty columns: each line is cut at the right edge of the screen.\r\n[15,4 White on red\r\n");
+  run.folder.write(c.file, c.document);
   run.key(esc);
-  ASSERT_EQ(run.run("SMALL.TXT /Q"), 0);
+  ASSERT_EQ(run.run(c.command_line), 0);
   const TextAdapter& screen = run.screens.at(0).screen;
-  EXPECT_EQ(screen.columns(), 40);
-  EXPECT_EQ(compare_golden(screen_text(screen), "golden_forty.txt"), "");
+  EXPECT_EQ(screen.columns(), c.columns);
+  EXPECT_EQ(compare_golden(screen_text(screen), c.fixture), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenScreen, ::testing::ValuesIn(kGoldenCases),
+                         [](const ::testing::TestParamInfo<GoldenCase>& golden) { return std::string(golden.param.name); });
 
 }  // namespace
 }  // namespace vz

@@ -37,22 +37,15 @@ TEST(ExitSequence, EndTextIsPrintedOverTwoRowsAndFadedInFromBlack) {
   // Record palette entry 7 at every wait of the calibrated run: the fade-out of the document
   // comes first (64 waits), then 43 brightness steps of the end text.
   std::vector<Rgb> entry7;
-  struct Recorder final : Stopwatch {
-    explicit Recorder(const TextAdapter& v, std::vector<Rgb>& out) : video(v), seen(out) {}
-    std::uint64_t now_us() override { return now += 1000; }
-    void sleep_until_us(std::uint64_t d) override {
-      now = d;
-      seen.push_back(video.palette(7));
-    }
-    const TextAdapter& video;
-    std::vector<Rgb>& seen;
-    std::uint64_t now = 0;
-  } clock(run.machine.video, entry7);
-  Platform platform{run.machine.console, run.machine.files,  run.machine.video, run.machine.keyboard,
-                    run.machine.printer, clock, run.machine.random};
+  run.machine.stopwatch.advance_per_read = 1000;
+  run.machine.stopwatch.on_sleep = [&] { entry7.push_back(run.machine.video.palette(7)); };
+  // The standard mode set has put grey 42 back into entry 7: it is black again before the text.
+  std::vector<Rgb> entry7_at_print;
+  run.machine.console.on_print = [&](std::string_view) { entry7_at_print.push_back(run.machine.video.palette(7)); };
   run.key(ordinary_key(27));
-  ASSERT_EQ(run_program(platform, "DOC.TXT"), 0);
+  ASSERT_EQ(run.run("DOC.TXT"), 0);
   ASSERT_EQ(entry7.size(), 64U + 64U + 43U);
+  EXPECT_EQ(entry7_at_print, std::vector<Rgb>{Rgb{}});
   for (int m = 0; m <= 42; ++m) EXPECT_EQ(entry7[static_cast<std::size_t>(128 + m)], (Rgb{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m)}));
   const TextAdapter& v = run.machine.video;
   EXPECT_EQ(row_text(v, 0), end_text.substr(0, 80));

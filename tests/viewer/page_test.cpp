@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,8 @@ TEST(PageRendering, ColourPrefixesGiveEachLineItsColours) {
       {"[ab x", "x ", "10x80"},
       {"[3,1  two", " two ", "13x80"},
       {"[20,1 carry", "carry", "24x80"},  // a foreground above 15 carries into the background
+      {"[12,4 x", "x ", "4Cx80"},          // the comma is the fourth character
+      {"[123,4 x", "x ", "1Cx80"},         // the fifth: the background stays the text's
       {"plain", "plain", "17x80"},
   };
   std::string doc;
@@ -136,6 +139,41 @@ TEST(PageRendering, BlinkingMakesBitSevenBlinkAndDimsBrightForegrounds) {
   EXPECT_EQ(row_attrs(screen, 0), "76x80");
   EXPECT_EQ(row_attrs(screen, 1), "9Fx80");
   EXPECT_EQ(row_attrs(screen, 2), "17x80");
+}
+
+// With blinking on, each of the text, bar and panel foregrounds above 7 loses 8; 7 and below and
+// every background stay. The panel's colours are read from the help panel's frame.
+TEST(PageRendering, BlinkingReducesTheThreeForegroundsAboveSeven) {
+  struct Case {
+    const char* colours;
+    bool blinking;
+    const char *text, *bar, *panel;  // attribute runs of a text row, the title bar, the frame
+  };
+  const Case cases[] = {
+      {"FARBE=8 AUF 9\r\nTITELFARBE=7 AUF 12\r\nPROGFARBE=15 AUF 14\r\n", true, "90x80", "C7x80", "E7"},
+      {"FARBE=8 AUF 9\r\nTITELFARBE=7 AUF 12\r\nPROGFARBE=15 AUF 14\r\n", false, "98x80", "C7x80", "EF"},
+      {"FARBE=7 AUF 1\r\nTITELFARBE=8 AUF 7\r\nPROGFARBE=9 AUF 0\r\n", true, "17x80", "70x80", "01"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.colours) + (c.blinking ? "blinking" : "not blinking"));
+    ProgramRun run;
+    std::string doc = std::string(c.blinking ? "BLINKEN=JA\r\n" : "") + c.colours + "TITEL=t\r\n";
+    for (int n = 1; n <= 30; ++n) doc += "line\r\n";
+    run.folder.write("DOC.TXT", doc);
+    run.keys("H");
+    run.key(ordinary_key(27));
+    run.key(ordinary_key(27));
+    ASSERT_EQ(run.run("DOC.TXT /Q"), 0);
+    ASSERT_EQ(run.screens.size(), 3U);
+    const TextAdapter& page = run.screens[0].screen;
+    EXPECT_EQ(page.blinking(), c.blinking);
+    EXPECT_EQ(row_attrs(page, 1), c.text);
+    EXPECT_EQ(row_attrs(page, 0), c.bar);
+    // The open panel's frame at 80 x 25: its top left corner is at row 7, column 15.
+    char corner[3];
+    std::snprintf(corner, sizeof corner, "%02X", run.screens[1].screen.cell_at(6, 14).attr);
+    EXPECT_EQ(std::string(corner), c.panel);
+  }
 }
 
 }  // namespace

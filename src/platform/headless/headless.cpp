@@ -30,12 +30,15 @@ std::uint64_t ManualStopwatch::now_us() {
   if (!advance_on_read.empty()) {
     now += advance_on_read.front();
     advance_on_read.pop_front();
+  } else {
+    now += advance_per_read;
   }
   return now;
 }
 
 void ManualStopwatch::sleep_until_us(std::uint64_t deadline_us) {
   ++sleeps;
+  if (on_sleep) on_sleep();
   if (deadline_us > now) {
     slept_us += deadline_us - now;
     now = deadline_us;

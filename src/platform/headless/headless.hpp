@@ -55,8 +55,12 @@ class ManualStopwatch final : public Stopwatch {
   std::uint64_t now_us() override;
   void sleep_until_us(std::uint64_t deadline_us) override;
 
-  // Each later now_us() call first advances the clock by the next of these amounts.
+  // Each later now_us() call first advances the clock by the next of these amounts, and once they
+  // are used up by advance_per_read.
   std::deque<std::uint64_t> advance_on_read;
+  std::uint64_t advance_per_read = 0;
+  // Called at every sleep, before the clock moves.
+  std::function<void()> on_sleep;
   std::uint64_t now = 0;
   std::uint64_t slept_us = 0;
   int sleeps = 0;
@@ -86,12 +90,15 @@ class RecordingConsole final : public Console {
   void clear() override { tty_.clear(); }
   void set_colours(int foreground, int background) override { tty_.set_colours(foreground, background); }
   void print_line(std::string_view text, ConsoleStream stream) override {
+    if (on_print) on_print(text);
     log.emplace_back(stream, std::string(text));
     tty_.print_line(text, stream);
   }
   bool is_screen() const override { return true; }
 
   std::vector<std::pair<ConsoleStream, std::string>> log;
+  // Called with each line before it is printed.
+  std::function<void(std::string_view)> on_print;
 
  private:
   TeletypeConsole tty_;

@@ -2,10 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -13,6 +17,7 @@
 
 #include "platform/upper_case.hpp"
 #include "platform/cp437.hpp"
+#include "platform/dos_path.hpp"
 #include "platform/posix/dos_names.hpp"
 
 namespace vz {
@@ -63,9 +68,43 @@ class PosixFileReader final : public FileReader {
   Fd fd_;
 };
 
+// The file a save is writing, for remove_unfinished_file: plain data the signal handler reads.
+// `armed` is stored after the rest, with a signal fence between, so a handler sees a whole entry.
+struct UnfinishedFile {
+  int dir_fd = -1;
+  char name[4096] = {};
+  volatile sig_atomic_t armed = 0;
+};
+UnfinishedFile g_unfinished;
+
+// Notes the file a save has just created, for removal should a signal end the program.
+void arm_unfinished(int dir_fd, const std::string& name) {
+  g_unfinished.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
+  g_unfinished.dir_fd = -1;
+  if (name.size() >= sizeof g_unfinished.name) return;
+  g_unfinished.dir_fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (g_unfinished.dir_fd < 0) return;
+  std::memcpy(g_unfinished.name, name.c_str(), name.size() + 1);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_unfinished.armed = 1;
+}
+
+// The save has finished (or given up): its file is no longer the handler's to remove.
+void disarm_unfinished() {
+  g_unfinished.armed = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
+  g_unfinished.dir_fd = -1;
+}
+
 class PosixFileWriter final : public FileWriter {
  public:
-  explicit PosixFileWriter(Fd fd) : fd_(std::move(fd)) {}
+  PosixFileWriter(Fd fd, int dir_fd, const std::string& name) : fd_(std::move(fd)) { arm_unfinished(dir_fd, name); }
+  ~PosixFileWriter() override {
+    if (fd_.valid()) disarm_unfinished();
+  }
   bool write(std::span<const std::uint8_t> bytes) override {
     if (!fd_.valid()) return false;
     std::size_t done = 0;
@@ -82,14 +121,13 @@ class PosixFileWriter final : public FileWriter {
   }
   bool close() override {
     if (!fd_.valid()) return false;
+    disarm_unfinished();
     return ::close(fd_.release()) == 0;
   }
 
  private:
   Fd fd_;
 };
-
-bool is_separator(char c) { return c == '\\' || c == '/'; }
 
 bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
@@ -182,18 +220,36 @@ bool dot_name(std::string_view s) { return s == "." || s == ".."; }
 
 }  // namespace
 
+void remove_unfinished_file() {
+  if (g_unfinished.armed == 0) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ::unlinkat(g_unfinished.dir_fd, g_unfinished.name, 0);
+  g_unfinished.armed = 0;
+}
+
 PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
 
+PosixFiles::~PosixFiles() { forget_found(); }
+
+// Drops what the last search found.
+void PosixFiles::forget_found() {
+  if (found_dir_ >= 0) ::close(found_dir_);
+  found_dir_ = -1;
+  found_name_.clear();
+  found_entry_.clear();
+}
+
 std::string PosixFiles::find_first(std::string_view pattern) {
+  forget_found();
   if (pattern.empty()) return {};
   std::string full(pattern);
   if (full.back() == ':' || is_separator(full.back())) full += "*.*";
   const DosPath path = split_path(full);
-  const Fd dir = open_directory(base_dir_, path);
+  Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return {};
   const int fd = dir.get();
   std::string result;
-  first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+  const auto entry = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
     // A leading dot is the POSIX form of the hidden attribute, which the search skips.
     if (cp.empty() || cp.front() == '.') return false;
     // A name that DOS could not hold could not be named back to open it.
@@ -202,10 +258,39 @@ std::string PosixFiles::find_first(std::string_view pattern) {
     result = upper_case(cp);
     return true;
   });
+  if (entry) {
+    std::size_t folder_end = full.size();
+    while (folder_end > 0 && !is_separator(full[folder_end - 1]) && full[folder_end - 1] != ':') --folder_end;
+    found_name_ = full.substr(0, folder_end) + result;
+    found_dir_ = dir.release();
+    found_entry_ = *entry;
+  }
   return result;
 }
 
+namespace {
+
+// Opens an ordinary file for reading: non-blocking, so that an entry swapped for a FIFO after the
+// check cannot hang the open, and then checked to be an ordinary file.
+std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry) {
+  Fd file(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!file.valid()) return nullptr;
+  struct stat st {};
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
+  return std::make_unique<PosixFileReader>(std::move(file));
+}
+
+}  // namespace
+
 std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
+  if (found_dir_ >= 0 && name == found_name_) {
+    // The name find_first just made: its folder and entry are known already.
+    auto reader = open_ordinary(found_dir_, found_entry_);
+    forget_found();
+    if (reader) return reader;
+  }
   const DosPath path = split_path(name);
   if (path.last.empty() || has_wildcard(path.last)) return nullptr;
   const Fd dir = open_directory(base_dir_, path);
@@ -215,14 +300,7 @@ std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
     return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
   });
   if (!found) return nullptr;
-  // Non-blocking so that an entry swapped for a FIFO after the check cannot hang the open.
-  Fd file(::openat(fd, found->c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) return nullptr;
-  struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
-  const int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixFileReader>(std::move(file));
+  return open_ordinary(fd, *found);
 }
 
 std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
@@ -236,10 +314,18 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
     return dos_name_matches(path.last, cp, false);
   });
   if (existing) return nullptr;
-  Fd file(::openat(dir.get(), cp437::to_utf8(path.last).c_str(),
-                   O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
-  if (!file.valid()) return nullptr;
-  return std::make_unique<PosixFileWriter>(std::move(file));
+  const std::string utf8_name = cp437::to_utf8(path.last);
+  // No signal may end the program between creating the file and noting it as unfinished.
+  sigset_t ending;
+  sigset_t before;
+  sigemptyset(&ending);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
+  std::unique_ptr<FileWriter> writer;
+  if (file.valid()) writer = std::make_unique<PosixFileWriter>(std::move(file), dir.get(), utf8_name);
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  return writer;
 }
 
 }  // namespace vz

@@ -8,16 +8,30 @@ namespace vz {
 // DOS files on a POSIX file system: "\" and "/" separate directories, "X:\path" is "/path" and
 // "X:name" is relative; every component matches case-insensitively (the upper-casing rule on both
 // sides), first match in directory order; names are code page 437 inside and UTF-8 outside.
+// Removes the file being written by a save that has not finished, if there is one. Safe inside a
+// signal handler: a program ended by a signal in the middle of a save leaves no cut-short file.
+void remove_unfinished_file();
+
 class PosixFiles final : public Files {
  public:
   // Relative names are taken from base_dir (the process's current directory by default).
   explicit PosixFiles(std::string base_dir = ".");
+  ~PosixFiles() override;
+  PosixFiles(const PosixFiles&) = delete;
+  PosixFiles& operator=(const PosixFiles&) = delete;
   std::string find_first(std::string_view pattern) override;
   std::unique_ptr<FileReader> open_read(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
 
  private:
+  void forget_found();
+
   std::string base_dir_;
+  // The last file find_first found, as the name it makes with the pattern's folder part, the
+  // folder it is in and its entry there: opening that name then needs no second resolution.
+  std::string found_name_;
+  int found_dir_ = -1;
+  std::string found_entry_;
 };
 
 }  // namespace vz

@@ -22,6 +22,16 @@ inline constexpr std::string_view kCursorSteadyBlock = "\x1b[2 q";
 inline constexpr std::string_view kCursorSteadyUnderline = "\x1b[4 q";
 inline constexpr std::string_view kCursorDefaultShape = "\x1b[0 q";
 
+// Queries whose answers come back in the key input (see the key decoder's reports):
+// DECRQSS for DECSCUSR (the cursor style), DECRQM for xterm's metaSendsEscape mode, and DA1,
+// which every terminal answers, in order, after everything asked before it.
+inline constexpr std::string_view kAskCursorStyle = "\x1bP$q q\x1b\\";
+inline constexpr std::string_view kAskMetaSendsEscape = "\x1b[?1036$p";
+inline constexpr std::string_view kAskDeviceAttributes = "\x1b[c";
+// DECSET / DECRST 1036: Meta (Alt) with a key sends Esc before it, rather than setting bit 8.
+inline constexpr std::string_view kMetaSendsEscape = "\x1b[?1036h";
+inline constexpr std::string_view kMetaSendsEscapeOff = "\x1b[?1036l";
+
 // SGR 0: default colours, no attributes.
 inline constexpr std::string_view kResetColours = "\x1b[0m";
 // DECSTBM without parameters: the scroll region is the whole screen again (cursor goes home).
@@ -88,6 +98,14 @@ inline void append_cursor_to(std::string& out, int row, int column) {
     append_number(out, static_cast<unsigned>(column + 1));
   }
   out += 'H';
+}
+
+// DECSCUSR n: the cursor style n (0 the terminal's default, 1-6 blinking/steady block,
+// underline, bar), as a DECRQSS answer names it.
+inline void append_cursor_style(std::string& out, int n) {
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(n));
+  out += " q";
 }
 
 // CUF: the cursor n columns to the right.

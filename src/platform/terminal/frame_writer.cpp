@@ -617,7 +617,6 @@ std::string FrameWriter::reset() const {
   std::string out;
   if (region_top_ >= 0) out += esc::kResetScrollRegion;
   out += esc::kResetColours;
-  if (traits_.cursor_shapes && shape_known_) out += esc::kCursorDefaultShape;
   out += esc::kShowCursor;
   return out;
 }

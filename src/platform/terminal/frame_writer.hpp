@@ -56,17 +56,25 @@ class FrameWriter {
 
   explicit FrameWriter(TerminalTraits traits);
 
-  // Forgets what the terminal shows: the next frame clears the screen and draws everything.
-  void invalidate() { valid_ = false; }
+  // Forgets what the terminal shows: the next frame clears the screen and draws everything, and
+  // sets the cursor style again (a suspension gives the terminal back its own).
+  void invalidate() {
+    valid_ = false;
+    shape_known_ = false;
+  }
 
   // The bytes that take a terminal of rows x columns from the last frame to the adapter's present
   // state, using the adapter's scrolls since the last frame. Empty when the terminal already shows
   // that state.
   std::string frame(const TextAdapter& video, std::span<const ScrollRecord> scrolls, int rows, int columns);
 
-  // The bytes that reset what frames have set: scroll region, colours, cursor shape, a hidden
-  // cursor. Empty when no frame was drawn.
+  // The bytes that reset what frames have set: scroll region, colours, a hidden cursor. Empty when
+  // no frame was drawn. The terminal's own cursor style is given back by the session, which asked
+  // for it.
   std::string reset() const;
+
+  // True when the last frames set a cursor style (DECSCUSR).
+  bool cursor_style_sent() const { return shape_known_; }
 
  private:
   struct Pen {

@@ -1,7 +1,8 @@
 #pragma once
 // Terminal input to DOS keys: a pure decoder, bytes and time-outs in, keys out. It understands the
 // sequences of xterm (with its modifier parameters), VT220, rxvt and the Linux console, and UTF-8
-// text, which it turns into code page 437 bytes.
+// text, which it turns into code page 437 bytes. The terminal's answers to queries come in the same
+// stream; they are taken out as reports and never become keys.
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -12,33 +13,55 @@
 
 namespace vz::term {
 
+// An answer of the terminal to one of the session's queries.
+struct TerminalReport {
+  enum class Kind {
+    cursor_style,       // DECRQSS "SP q": value is the DECSCUSR number, -1 when refused
+    mode_state,         // DECRPM for a private mode: mode and its state (1 set, 2 reset, 0 unknown)
+    device_attributes,  // DA1: the terminal has answered everything asked before it
+  };
+  Kind kind = Kind::device_attributes;
+  int mode = 0;
+  int value = 0;
+  friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
+};
+
 class KeyDecoder {
  public:
   // How long an incomplete sequence may wait for its next byte before it counts as typed keys:
   // a lone Esc is Esc once nothing follows within this time.
   static constexpr int kSequenceTimeoutMs = 30;
 
-  // Takes bytes as they arrive; complete keys become available through next().
+  // Takes bytes as they arrive; complete keys become available through next(). The keys depend
+  // only on the bytes and the time-outs, never on how the bytes were split into reads.
   void feed(std::string_view bytes);
   // No further byte came in time: what is pending is taken as it stands (a lone Esc, Alt+O or
   // Alt+[ for an unfinished SS3 or CSI start), or dropped when it is a cut-off sequence.
   void time_out();
   // True while bytes wait for the rest of their sequence.
-  bool pending() const { return !buffer_.empty(); }
+  bool pending() const { return !buffer_.empty() || skipping_ != Skip::none; }
   // The next decoded key, oldest first.
   std::optional<Key> next();
+  // The next answer of the terminal, oldest first.
+  std::optional<TerminalReport> next_report();
 
  private:
   enum class Step { done, need_more };
+  // What is being thrown away of a sequence too long to be a key, up to its end.
+  enum class Skip { none, csi, ss3, string };
   Step decode_one(bool final);
+  Step skip_one(bool final);
   std::size_t decode_escape(bool final);
   std::size_t decode_csi(std::size_t start, bool alt, bool final);
   std::size_t decode_ss3(std::size_t start, bool alt, bool final);
+  std::size_t decode_dcs(bool final);
   std::size_t decode_utf8(bool final);
   void emit(Key key) { keys_.push_back(std::move(key)); }
 
   std::string buffer_;
+  Skip skipping_ = Skip::none;
   std::deque<Key> keys_;
+  std::deque<TerminalReport> reports_;
 };
 
 }  // namespace vz::term

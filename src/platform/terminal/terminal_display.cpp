@@ -47,12 +47,11 @@ TerminalChoice terminal_from_environment() {
   return choice;
 }
 
-std::string emergency_bytes(TerminalTraits traits) {
+std::string emergency_bytes(TerminalTraits) {
   std::string out;
   out += esc::kEndSync;
   out += esc::kResetScrollRegion;
   out += esc::kResetColours;
-  if (traits.cursor_shapes) out += esc::kCursorDefaultShape;
   out += esc::kShowCursor;
   return out;
 }
@@ -116,6 +115,7 @@ void TerminalDisplay::draw(std::uint64_t now_us) {
     writer_.invalidate();
   }
   session_.write(writer_.frame(video_, scrolls, size_.rows, size_.columns));
+  if (writer_.cursor_style_sent()) session_.note_cursor_style_changed();
 }
 
 void TerminalDisplay::finish() {

@@ -25,7 +25,8 @@ struct TerminalChoice {
 TerminalChoice terminal_from_environment();
 
 // The bytes that reset every mode the frames use, for a way out that cannot wait for the display
-// (a signal); the session adds the undoing of the modes it set.
+// (a signal); the session adds the undoing of the modes it set and what gives back the terminal's
+// cursor style.
 std::string emergency_bytes(TerminalTraits traits);
 
 class TerminalDisplay final : public Presenter {

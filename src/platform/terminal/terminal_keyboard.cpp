@@ -8,29 +8,38 @@ namespace vz::term {
 
 namespace {
 constexpr std::uint64_t kSequenceTimeoutUs = KeyDecoder::kSequenceTimeoutMs * 1000ull;
+// A key poll reads the terminal at most this often: a program that polls in a loop (the
+// screensaver) then costs one read a millisecond, and a key still arrives without delay a person
+// could notice.
+constexpr std::uint64_t kReadIntervalUs = 1000;
 constexpr std::uint8_t kEsc = 27;
 }  // namespace
 
 void TerminalKeyboard::take_input(std::uint64_t now_us) {
+  last_read_us_ = now_us;
+  read_once_ = true;
   const std::string bytes = session_.read_input();
   if (bytes.empty()) return;
   decoder_.feed(bytes);
+  while (const auto report = decoder_.next_report()) session_.take_report(*report);
   last_byte_us_ = now_us;
 }
 
 std::optional<Key> TerminalKeyboard::poll() {
   const std::uint64_t now = steady_now_us();
   display_.present(now);
-  take_input(now);
+  if (!read_once_ || now >= last_read_us_ + kReadIntervalUs) take_input(now);
   if (decoder_.pending() && now >= last_byte_us_ + kSequenceTimeoutUs) decoder_.time_out();
-  return decoder_.next();
+  if (auto key = decoder_.next()) return key;
+  // A terminal that has hung up sends no more keys; Esc lets whatever waits for one end.
+  if (session_.input_closed()) return ordinary_key(kEsc);
+  return std::nullopt;
 }
 
 Key TerminalKeyboard::wait() {
   for (;;) {
     if (auto key = decoder_.next()) return *key;
     display_.present_now();
-    // A terminal that has hung up sends no more keys; Esc lets the program end.
     if (session_.input_closed()) return ordinary_key(kEsc);
     int timeout_ms = -1;
     if (decoder_.pending()) {
@@ -39,14 +48,9 @@ Key TerminalKeyboard::wait() {
       timeout_ms = due > now ? static_cast<int>((due - now + 999) / 1000) : 0;
     }
     switch (session_.wait(timeout_ms)) {
-      case Wakeup::input:
-        take_input(steady_now_us());
-        break;
-      case Wakeup::time_out:
-        decoder_.time_out();
-        break;
-      case Wakeup::signal:
-        break;
+      case Wakeup::input: take_input(steady_now_us()); break;
+      case Wakeup::time_out: decoder_.time_out(); break;
+      case Wakeup::signal: break;
     }
   }
 }

@@ -24,6 +24,8 @@ class TerminalKeyboard final : public Keyboard {
   TerminalSession& session_;
   KeyDecoder decoder_;
   std::uint64_t last_byte_us_ = 0;
+  std::uint64_t last_read_us_ = 0;
+  bool read_once_ = false;
 };
 
 }  // namespace vz::term

@@ -11,7 +11,12 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+
+#include "platform/posix/posix_files.hpp"
+#include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
 
@@ -24,7 +29,16 @@ constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr std::array kOtherSignals{SIGWINCH, SIGTSTP, SIGCONT};
 
+// The bytes a signal handler writes to give the terminal back.
+struct EmergencyText {
+  char bytes[1024] = {};
+  volatile sig_atomic_t length = 0;
+};
+
 // Everything the signal handlers touch: plain data, written before the handlers are installed.
+// The emergency bytes are kept twice: a new text goes into the buffer not in use, and only then,
+// after a signal fence, does `emergency_index` switch to it, so a handler always writes one whole
+// text, never one half copied.
 struct SessionState {
   int input_fd = -1;
   bool own_input_fd = false;
@@ -33,22 +47,47 @@ struct SessionState {
   int wake_write = -1;
   termios original{};
   termios raw{};
-  char emergency[512] = {};
-  volatile sig_atomic_t emergency_length = 0;
-  // The modes set with set_mode: the bytes that set them all, and those that undo them all (the
-  // last one set undone first).
-  char modes_set[256] = {};
-  volatile sig_atomic_t modes_set_length = 0;
-  char modes_undo[256] = {};
-  volatile sig_atomic_t modes_undo_length = 0;
+  EmergencyText emergency[2];
+  volatile sig_atomic_t emergency_index = 0;
   volatile sig_atomic_t redraw = 0;
+  volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t modes_undone = 0;  // a suspension wrote the undoing of the set modes
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
 };
 
+// What the session asked the terminal and learned from its answers (never read by a handler).
+struct Answers {
+  int style = -1;  // the DECSCUSR number of the terminal's own cursor style, -1 unknown
+  bool style_changed = false;
+  bool meta_set = false;
+  int meta_before = -1;  // DECRPM state of 1036 before it was set, -1 unknown
+  bool asked_attributes = false;
+  bool attributes_seen = false;
+};
+
 SessionState g_state;
+Answers g_answers;
+std::string g_display_emergency;
+// The modes set with set_mode: the bytes that set them all, and those that undo them all (the
+// last one set undone first).
+std::string g_modes_set;
+std::string g_modes_undo;
 bool g_open = false;
 bool g_input_closed = false;
+
+// A signal handler's own stack, so that even a stack overflow can give the terminal back.
+constexpr std::size_t kAltStackBytes = 64 * 1024;
+alignas(16) char g_alt_stack[kAltStackBytes];
+bool g_own_alt_stack = false;
+
+// How long close() waits at most for answers still on their way (they would otherwise reach the
+// shell as typed text); a terminal answers within a few milliseconds or not at all.
+constexpr int kAnswerWaitMs = 100;
+// The emergency write gives up after this many waits of kEmergencyWaitMs on a terminal that
+// takes no bytes: a process that is ending must not hang on its terminal.
+constexpr int kEmergencyAttempts = 20;
+constexpr int kEmergencyWaitMs = 10;
 
 void write_all(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -67,13 +106,62 @@ void write_all(int fd, const char* bytes, std::size_t length) {
   }
 }
 
-// Async-signal-safe: write(2) and tcsetattr(3) only.
+// Async-signal-safe: writes as much as the terminal takes within a bounded time, without blocking
+// (the descriptor is made non-blocking for the time of the write).
+void write_bounded(int fd, const char* bytes, std::size_t length) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  const bool made_non_blocking =
+      flags >= 0 && (flags & O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0;
+  for (int attempts = 0; length > 0 && attempts < kEmergencyAttempts;) {
+    const ssize_t n = ::write(fd, bytes, length);
+    if (n > 0) {
+      bytes += n;
+      length -= static_cast<std::size_t>(n);
+      continue;
+    }
+    ++attempts;
+    if (n < 0 && errno == EAGAIN) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, kEmergencyWaitMs);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  if (made_non_blocking) ::fcntl(fd, F_SETFL, flags);
+}
+
+// Async-signal-safe: write(2), fcntl(2), poll(2), unlinkat(2) and tcsetattr(3) only.
 void emergency_restore() {
-  const auto length = static_cast<std::size_t>(g_state.emergency_length);
-  if (length > 0) write_all(g_state.output_fd, g_state.emergency, length);
-  const auto undo_length = static_cast<std::size_t>(g_state.modes_undo_length);
-  if (undo_length > 0) write_all(g_state.output_fd, g_state.modes_undo, undo_length);
+  const sig_atomic_t index = g_state.emergency_index;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const EmergencyText& text = g_state.emergency[index];
+  const auto length = static_cast<std::size_t>(text.length);
+  if (length > 0) write_bounded(g_state.output_fd, text.bytes, length);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.original);
+}
+
+// What gives back the terminal's own modes, cursor style and Meta mode.
+std::string restoring_bytes() {
+  std::string out = g_modes_undo;
+  if (g_answers.style_changed) esc::append_cursor_style(out, std::max(0, g_answers.style));
+  // 1 set, 3 permanently set, 4 permanently reset, 0 unknown to the terminal: nothing to undo.
+  if (g_answers.meta_set && (g_answers.meta_before == 2 || g_answers.meta_before < 0)) out += esc::kMetaSendsEscapeOff;
+  return out;
+}
+
+// Makes the display's emergency bytes plus the session's own restoring bytes the text a handler
+// writes.
+void publish_emergency() {
+  const std::string text = g_display_emergency + restoring_bytes();
+  const sig_atomic_t next = 1 - g_state.emergency_index;
+  EmergencyText& target = g_state.emergency[next];
+  const std::size_t n = std::min(text.size(), sizeof target.bytes);
+  target.length = 0;
+  std::memcpy(target.bytes, text.data(), n);
+  target.length = static_cast<sig_atomic_t>(n);
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  g_state.emergency_index = next;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 void wake_main_loop() {
@@ -82,6 +170,7 @@ void wake_main_loop() {
 }
 
 void on_ending_signal(int sig) {
+  remove_unfinished_file();
   emergency_restore();
   // SA_RESETHAND has put back the default action; the signal is blocked until this handler
   // returns, then it ends the process as it would have without the display.
@@ -99,6 +188,7 @@ void on_continue(int) {
   const int saved = errno;
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.raw);
   g_state.redraw = 1;
+  g_state.resumed = 1;
   wake_main_loop();
   errno = saved;
 }
@@ -106,6 +196,7 @@ void on_continue(int) {
 void on_suspend(int) {
   const int saved = errno;
   emergency_restore();
+  g_state.modes_undone = 1;
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -119,9 +210,8 @@ void on_suspend(int) {
   ::sigprocmask(SIG_BLOCK, &set, nullptr);
   ::sigaction(SIGTSTP, &mine, nullptr);
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.raw);
-  const auto set_length = static_cast<std::size_t>(g_state.modes_set_length);
-  if (set_length > 0) write_all(g_state.output_fd, g_state.modes_set, set_length);
   g_state.redraw = 1;
+  g_state.resumed = 1;
   wake_main_loop();
   errno = saved;
 }
@@ -137,7 +227,7 @@ void install(int sig, void (*handler)(int), int flags, bool only_over_default) {
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   for (int s : kOtherSignals) sigaddset(&action.sa_mask, s);
-  action.sa_flags = flags;
+  action.sa_flags = flags | SA_ONSTACK;
   ::sigaction(sig, &action, nullptr);
   g_state.previous[sig] = previous;
   g_state.installed[sig] = true;
@@ -154,7 +244,8 @@ void uninstall_all() {
 termios raw_mode(termios t) {
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // ISIG stays on: Ctrl+C, Ctrl+\\ and Ctrl+Z interrupt, quit and suspend at any moment.
+  t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;
@@ -167,6 +258,10 @@ termios raw_mode(termios t) {
 std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   if (g_open) return std::nullopt;
   g_state = SessionState{};
+  g_answers = Answers{};
+  g_display_emergency.clear();
+  g_modes_set.clear();
+  g_modes_undo.clear();
   g_input_closed = false;
   g_state.output_fd = output_fd;
   // Keys come from the controlling terminal even when standard input is redirected.
@@ -187,8 +282,15 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   g_state.wake_write = wake[1];
   g_state.raw = raw_mode(g_state.original);
 
-  for (int sig : kEndingSignals) install(sig, on_ending_signal, SA_RESETHAND, false);
-  for (int sig : kFaultSignals) install(sig, on_ending_signal, SA_RESETHAND, true);
+  stack_t current{};
+  if (::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+    stack_t mine{};
+    mine.ss_sp = g_alt_stack;
+    mine.ss_size = sizeof g_alt_stack;
+    g_own_alt_stack = ::sigaltstack(&mine, nullptr) == 0;
+  }
+  for (int sig : kEndingSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), false);
+  for (int sig : kFaultSignals) install(sig, on_ending_signal, static_cast<int>(SA_RESETHAND), true);
   install(SIGWINCH, on_resize, SA_RESTART, false);
   install(SIGCONT, on_continue, SA_RESTART, false);
   install(SIGTSTP, on_suspend, SA_RESTART, false);
@@ -209,18 +311,96 @@ TerminalSession::~TerminalSession() {
 }
 
 void TerminalSession::write(std::string_view bytes) {
-  if (open_) write_all(g_state.output_fd, bytes.data(), bytes.size());
+  if (!open_) return;
+  if (g_state.modes_undone != 0) {
+    // The suspension undid the modes set (an outside SIGSTOP does not); they are set again.
+    g_state.modes_undone = 0;
+    write_all(g_state.output_fd, g_modes_set.data(), g_modes_set.size());
+  }
+  if (g_state.resumed != 0) {
+    // The suspension gave the terminal back its Meta mode; take it again.
+    g_state.resumed = 0;
+    if (g_answers.meta_set) write_all(g_state.output_fd, esc::kMetaSendsEscape.data(), esc::kMetaSendsEscape.size());
+  }
+  write_all(g_state.output_fd, bytes.data(), bytes.size());
+}
+
+void TerminalSession::ask_terminal(bool cursor_shapes) {
+  if (!open_) return;
+  std::string out;
+  if (cursor_shapes) out += esc::kAskCursorStyle;
+  // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
+  if (const char* xterm = std::getenv("XTERM_VERSION"); xterm != nullptr && *xterm != '\0') {
+    out += esc::kAskMetaSendsEscape;
+    out += esc::kMetaSendsEscape;
+    g_answers.meta_set = true;
+  }
+  if (out.empty()) return;
+  out += esc::kAskDeviceAttributes;
+  g_answers.asked_attributes = true;
+  publish_emergency();
+  write(out);
+}
+
+void TerminalSession::take_report(const TerminalReport& report) {
+  switch (report.kind) {
+    case TerminalReport::Kind::cursor_style: g_answers.style = report.value; break;
+    case TerminalReport::Kind::mode_state:
+      if (report.mode == 1036) g_answers.meta_before = report.value;
+      break;
+    case TerminalReport::Kind::device_attributes: g_answers.attributes_seen = true; break;
+  }
+  publish_emergency();
+}
+
+bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {
+  if (!open_) return false;
+  write(set);
+  g_modes_set += set;
+  g_modes_undo.insert(0, undo);
+  publish_emergency();
+  return true;
+}
+
+void TerminalSession::note_cursor_style_changed() {
+  if (g_answers.style_changed) return;
+  g_answers.style_changed = true;
+  publish_emergency();
 }
 
 void TerminalSession::close(std::string_view closing_bytes) {
   if (!open_) return;
-  g_state.emergency_length = 0;
-  write_all(g_state.output_fd, g_state.modes_undo, static_cast<std::size_t>(g_state.modes_undo_length));
-  g_state.modes_undo_length = 0;
-  g_state.modes_set_length = 0;
-  write_all(g_state.output_fd, closing_bytes.data(), closing_bytes.size());
+  if (g_answers.asked_attributes && !g_answers.attributes_seen) {
+    // Answers still on their way would reach the shell as typed text: take them first. What is
+    // typed now is dropped, as the program is ending.
+    KeyDecoder decoder;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAnswerWaitMs);
+    while (!g_answers.attributes_seen && !g_input_closed) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{g_state.input_fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+      decoder.feed(read_input());
+      while (decoder.next()) {
+      }
+      while (const auto report = decoder.next_report()) take_report(*report);
+    }
+  }
+  // The modes undone first: the closing bytes belong on the screen the session started on.
+  std::string last = restoring_bytes();
+  last += closing_bytes;
+  write_all(g_state.output_fd, last.data(), last.size());
+  g_state.emergency[0].length = 0;
+  g_state.emergency[1].length = 0;
   ::tcsetattr(g_state.input_fd, TCSADRAIN, &g_state.original);
   uninstall_all();
+  if (g_own_alt_stack) {
+    stack_t off{};
+    off.ss_flags = SS_DISABLE;
+    ::sigaltstack(&off, nullptr);
+    g_own_alt_stack = false;
+  }
   ::close(g_state.wake_read);
   ::close(g_state.wake_write);
   if (g_state.own_input_fd) ::close(g_state.input_fd);
@@ -237,32 +417,8 @@ TerminalSize TerminalSession::size() const {
 }
 
 void TerminalSession::set_emergency_bytes(std::string_view bytes) {
-  g_state.emergency_length = 0;
-  const std::size_t n = std::min(bytes.size(), sizeof g_state.emergency);
-  std::memcpy(g_state.emergency, bytes.data(), n);
-  g_state.emergency_length = static_cast<sig_atomic_t>(n);
-}
-
-bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {
-  const auto set_length = static_cast<std::size_t>(g_state.modes_set_length);
-  const auto undo_length = static_cast<std::size_t>(g_state.modes_undo_length);
-  if (!open_ || set_length + set.size() > sizeof g_state.modes_set ||
-      undo_length + undo.size() > sizeof g_state.modes_undo)
-    return false;
-  write_all(g_state.output_fd, set.data(), set.size());
-  // The handlers read the bytes up to the stored length: the bytes are in place before the
-  // length that takes them in is stored.
-  std::memcpy(g_state.modes_set + set_length, set.data(), set.size());
-  char undo_all[sizeof g_state.modes_undo];
-  std::memcpy(undo_all, undo.data(), undo.size());
-  std::memcpy(undo_all + undo.size(), g_state.modes_undo, undo_length);
-  g_state.modes_undo_length = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  std::memcpy(g_state.modes_undo, undo_all, undo_length + undo.size());
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_state.modes_set_length = static_cast<sig_atomic_t>(set_length + set.size());
-  g_state.modes_undo_length = static_cast<sig_atomic_t>(undo_length + undo.size());
-  return true;
+  g_display_emergency.assign(bytes);
+  publish_emergency();
 }
 
 bool TerminalSession::take_redraw() {

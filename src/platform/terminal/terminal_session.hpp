@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/key_decoder.hpp"
+
 namespace vz::term {
 
 struct TerminalSize {
@@ -29,7 +31,8 @@ class TerminalSession {
 
   // Writes all bytes with as few system calls as the terminal allows (one, normally).
   void write(std::string_view bytes);
-  // Writes the closing bytes, then gives the terminal back its own settings and signal handling.
+  // Undoes the modes set with set_mode and gives back the cursor style and Meta mode, writes the
+  // closing bytes, then gives the terminal back its own settings and signal handling.
   void close(std::string_view closing_bytes);
 
   TerminalSize size() const;
@@ -39,8 +42,17 @@ class TerminalSession {
 
   // Sets a terminal mode now and registers the bytes that undo it: they are written on every way
   // out (close, before its closing bytes; an ending signal; a suspension, after which the mode is
-  // set again). False (nothing sent) when the session has no room for more modes.
+  // set again). False (nothing sent) when the session is closed.
   bool set_mode(std::string_view set, std::string_view undo);
+  // Asks the terminal for what the session changes, so that close() gives it back: the cursor
+  // style (DECRQSS) when the display sets cursor shapes, and, in xterm, whether Meta sends Esc,
+  // which is then switched on so that Alt+letter arrives as Esc and the letter. Nothing waits
+  // for the answers; they come in the key input and are handed over by take_report().
+  void ask_terminal(bool cursor_shapes);
+  // An answer the key decoder found in the input.
+  void take_report(const TerminalReport& report);
+  // The display has set a cursor style of its own: close() must give back the terminal's.
+  void note_cursor_style_changed();
 
   // True once after a resize or a return from suspension: the screen must be drawn anew.
   bool take_redraw();

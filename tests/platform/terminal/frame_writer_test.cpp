@@ -130,11 +130,11 @@ TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
   struct Case {
     std::uint16_t shape;
     bool shapes;
-    const char* wanted;  // the cursor sequences of the frame and of the farewell
+    const char* wanted;  // the cursor sequences of the frame, and "set" when it set a style
   };
   const Case cases[] = {
-      {TextAdapter::kCursorStandard, true, "\x1b[4 q|\x1b[?25h|\x1b[0 q"},
-      {0x0007, true, "\x1b[2 q|\x1b[?25h|\x1b[0 q"},
+      {TextAdapter::kCursorStandard, true, "\x1b[4 q|\x1b[?25h|set"},
+      {0x0007, true, "\x1b[2 q|\x1b[?25h|set"},
       {TextAdapter::kCursorStandard, false, "\x1b[?25h|"},
       {TextAdapter::kCursorHidden, true, "|"},
   };
@@ -150,7 +150,9 @@ TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
     for (const char* s : {"\x1b[4 q", "\x1b[2 q", "\x1b[?25h"})
       if (frame.find(s) != std::string::npos) seen += std::string(s) + "|";
     if (seen.empty()) seen = "|";
-    if (farewell.find("\x1b[0 q") != std::string::npos) seen += "\x1b[0 q";
+    // The farewell leaves the style alone: the session gives back the terminal's own.
+    EXPECT_EQ(farewell.find(" q"), std::string::npos);
+    if (writer.cursor_style_sent()) seen += "set";
     EXPECT_EQ(seen, c.wanted) << "shape " << c.shape;
     if (c.shape != TextAdapter::kCursorHidden) {
       EXPECT_NE(frame.find("\x1b[4;5H"), std::string::npos);

@@ -17,6 +17,9 @@ struct Case {
   std::vector<Key> keys;
 };
 
+// The case's name where ctest and gtest show the parameter, in place of a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 Key ext(int scan) {
   return extended_key(static_cast<std::uint8_t>(scan));
 }
@@ -52,6 +55,17 @@ class KeyDecoderTable : public ::testing::TestWithParam<Case> {};
 TEST_P(KeyDecoderTable, DecodesToDosKeys) {
   const Case& c = GetParam();
   EXPECT_EQ(printable(decode(c.pieces)), printable(c.keys));
+}
+
+// The same bytes give the same keys however the reads split them: here one byte per read.
+TEST_P(KeyDecoderTable, SameKeysByteByByte) {
+  const Case& c = GetParam();
+  std::vector<std::string> bytes;
+  for (const auto& piece : c.pieces) {
+    if (piece.empty()) bytes.emplace_back();
+    for (char b : piece) bytes.emplace_back(1, b);
+  }
+  EXPECT_EQ(printable(decode(bytes)), printable(c.keys));
 }
 
 const Case kOrdinary[] = {
@@ -191,7 +205,19 @@ const Case kPiecesAndNoise[] = {
     {"unknown_csi_dropped", {"\x1b[200~x"}, {ord('x')}},
     {"mouse_report_dropped", {"\x1b[<0;10;5Mx"}, {ord('x')}},
     {"csi_broken_by_control", {"\x1b[1\rx"}, {ord(13), ord('x')}},
-    {"endless_parameters_dropped", {"\x1b[" + std::string(40, '1'), "~x"}, {ord('~'), ord('x')}},
+    {"endless_parameters_dropped", {"\x1b[" + std::string(40, '1'), "~x"}, {ord('x')}},
+    {"endless_parameters_split_anywhere", {"\x1b[" + std::string(20, '1'), std::string(13, '1'), "S", "x"}, {ord('x')}},
+    {"endless_ss3_dropped", {"\x1bO" + std::string(33, '7'), "P", "x"}, {ord('x')}},
+    {"endless_parameters_end_at_time_out", {"\x1b[" + std::string(40, '1'), kTimeOut, "S"}, {ord('S')}},
+    {"huge_tilde_number_saturates", {"\x1b[99999999999~x"}, {ord('x')}},
+    {"huge_ss3_modifier_saturates", {"\x1bO77777777777P"}, {ext(104)}},
+    {"huge_modifier_saturates", {"\x1b[1;99999999999A"}, {ext(152)}},
+    {"cursor_style_answer_is_no_key", {"\x1bP1$r2 q\x1b\\x"}, {ord('x')}},
+    {"mode_answer_is_no_key", {"\x1b[?1036;2$yx"}, {ord('x')}},
+    {"attributes_answer_is_no_key", {"\x1b[?62;22c", "x"}, {ord('x')}},
+    {"endless_answer_dropped", {"\x1bP1$r" + std::string(100, '2'), " q\x1b\\x"}, {ord('x')}},
+    {"alt_shift_p", {"\x1bPx"}, {ext(25), ord('x')}},
+    {"alt_shift_p_after_time_out", {"\x1bP", kTimeOut}, {ext(25)}},
 };
 
 const Case kUtf8[] = {
@@ -237,6 +263,21 @@ INSTANTIATE_TEST_SUITE_P(FunctionKeys, KeyDecoderTable, ::testing::ValuesIn(kFun
 INSTANTIATE_TEST_SUITE_P(AltKeys, KeyDecoderTable, ::testing::ValuesIn(kAltKeys), case_name);
 INSTANTIATE_TEST_SUITE_P(PiecesAndNoise, KeyDecoderTable, ::testing::ValuesIn(kPiecesAndNoise), case_name);
 INSTANTIATE_TEST_SUITE_P(Utf8, KeyDecoderTable, ::testing::ValuesIn(kUtf8), case_name);
+
+TEST(KeyDecoder, AnswersBecomeReportsInTheirOrder) {
+  KeyDecoder d;
+  d.feed("\x1b[?1036;1$y\x1bP1$r4 q\x1b\\\x1bP0$r\x1b\\\x1b[?64;1;2c");
+  const std::vector<TerminalReport> expected{
+      {TerminalReport::Kind::mode_state, 1036, 1},
+      {TerminalReport::Kind::cursor_style, 0, 4},
+      {TerminalReport::Kind::cursor_style, 0, -1},
+      {TerminalReport::Kind::device_attributes, 0, 0},
+  };
+  std::vector<TerminalReport> got;
+  while (auto r = d.next_report()) got.push_back(*r);
+  EXPECT_EQ(got, expected);
+  EXPECT_FALSE(d.next());
+}
 
 TEST(KeyDecoder, PendingUntilTheSequenceIsComplete) {
   KeyDecoder d;

@@ -1,0 +1,170 @@
+// Keys, signals, answers to queries and command-line names, with the real program in a
+// pseudo-terminal read back through libvterm (which answers queries as a terminal does).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <vterm.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_program.hpp"
+
+namespace vz::testing {
+namespace {
+
+auto row_starts(int row, const std::string& text) {
+  return [row, text](const VtScreen& s) { return s.row_text(row).rfind(text, 0) == 0; };
+}
+
+auto screen_holds(const std::string& text) {
+  return [text](const VtScreen& s) {
+    for (int r = 0; r < s.rows(); ++r)
+      if (s.row_text(r).find(text) != std::string::npos) return true;
+    return false;
+  };
+}
+
+class TerminalInput : public ::testing::Test {
+ protected:
+  TempFolder folder;
+};
+
+// The cursor styles (DECSCUSR) the program sent, in order.
+std::vector<std::string> cursor_styles(const std::string& out) {
+  std::vector<std::string> styles;
+  for (auto at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+    std::size_t end = at + 2;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    if (end > at + 2 && out.compare(end, 2, " q") == 0) styles.push_back(out.substr(at + 2, end - at - 2));
+  }
+  return styles;
+}
+
+TEST_F(TerminalInput, TheTerminalsCursorStyleIsGivenBack) {
+  folder.write("DOC.TXT", "Text\r\n");
+  struct Case {
+    bool save_dialog;  // shows the PC's underline cursor while a name is typed
+    bool answering;
+    int shape_after;  // VTERM_PROP_CURSORSHAPE_* at the end
+    std::vector<std::string> styles;
+  };
+  for (const Case& c : {
+           Case{true, true, VTERM_PROP_CURSORSHAPE_BAR_LEFT, {"4", "6"}},
+           // A terminal that never answers gets its default style back.
+           Case{true, false, VTERM_PROP_CURSORSHAPE_BLOCK, {"4", "0"}},
+           // Nothing changed the cursor style, so nothing is sent to give it back.
+           Case{false, true, VTERM_PROP_CURSORSHAPE_BAR_LEFT, {}},
+       }) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
+    p.set_answering(c.answering);
+    p.scribble("\x1b[6 q");  // the user's own cursor: a steady bar
+    ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+    if (c.save_dialog) {
+      p.send("s");
+      p.settle(200);
+      p.send("\x1b");
+      p.settle(200);
+    }
+    p.send("\x1b");
+    ASSERT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.screen().cursor_shape(), c.shape_after) << c.save_dialog << c.answering;
+    EXPECT_TRUE(p.screen().cursor_visible());
+    EXPECT_EQ(cursor_styles(p.output()), c.styles) << c.save_dialog << c.answering;
+  }
+}
+
+TEST_F(TerminalInput, AltXFromTheMetaFormAndMetaModeGivenBack) {
+  folder.write("DOC.TXT", "Text\r\n");
+  struct Case {
+    const char* answer;  // the terminal's answer to the question about mode 1036
+    bool reset_at_end;
+  };
+  for (const Case& c : {Case{"\x1b[?1036;2$y", true}, Case{"\x1b[?1036;1$y", false}, Case{"", true}}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"XTERM_VERSION", "XTerm(379)"}});
+    p.set_answering(false);
+    p.send(std::string(c.answer) + "\x1b[?1;2c");
+    ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+    EXPECT_NE(p.output().find("\x1b[?1036$p"), std::string::npos) << "the earlier state is asked for";
+    EXPECT_NE(p.output().find("\x1b[?1036h"), std::string::npos) << "Meta sends Esc";
+    p.send("\x1bx");  // Alt+X as xterm sends it in that mode
+    ASSERT_EQ(p.wait_exit(), 0) << "Alt+X ends the viewer";
+    EXPECT_EQ(p.output().find("\x1b[?1036l") != std::string::npos, c.reset_at_end) << c.answer;
+  }
+}
+
+TEST_F(TerminalInput, InterruptAndQuitKeysEndTheProgramAndGiveTheTerminalBack) {
+  folder.write("DOC.TXT", "Text\r\n");
+  struct Case {
+    const char* key;
+    int status;
+    bool quick;  // false: the key comes while the start is still calibrating and fading
+  };
+  for (const Case& c : {Case{"\x03", 130, true}, Case{"\x1c", 131, true}, Case{"\x03", 130, false}}) {
+    PtyProgram p({"DOC.TXT", c.quick ? "/Q" : ""}, folder.path(), 25, 80);
+    if (c.quick) {
+      ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+    } else {
+      // The first bytes (the session's questions) show that the terminal is in the program's hands.
+      for (int i = 0; i < 100 && p.output().empty(); ++i) p.settle(10);
+    }
+    p.send(c.key);
+    EXPECT_EQ(p.wait_exit(), c.status) << int(c.key[0]);
+    EXPECT_TRUE(same_settings(p.current_termios(), p.initial_termios()));
+    EXPECT_TRUE(p.screen().cursor_visible());
+  }
+}
+
+TEST_F(TerminalInput, SuspendAndResumeUnderAShellWithJobControl) {
+  folder.write("DOC.TXT", "Text\r\n");
+  PtyProgram shell({"--norc", "--noprofile", "-i"}, folder.path(), 25, 80, {{"PS1", "$ "}}, "/bin/bash");
+  ASSERT_TRUE(shell.wait_for(screen_holds("$")));
+  shell.send(std::string(VIDEZIZA_BINARY) + " DOC.TXT /Q\r");
+  ASSERT_TRUE(shell.wait_for(row_starts(0, "Text")));
+  shell.send("\x1a");  // Ctrl+Z
+  ASSERT_TRUE(shell.wait_for(screen_holds("Stopped"))) << "the shell took the terminal back";
+  EXPECT_FALSE(shell.screen().row_text(0).rfind("Text", 0) == 0) << "the viewer's screen was cleared";
+  shell.send("fg\r");
+  ASSERT_TRUE(shell.wait_for(row_starts(0, "Text"))) << "the viewer drew its screen again";
+  shell.send("\x1b");
+  ASSERT_TRUE(shell.wait_for(screen_holds("$")));
+  shell.send("echo status=$?\r");
+  EXPECT_TRUE(shell.wait_for(screen_holds("status=0")));
+  shell.send("exit\r");
+  EXPECT_EQ(shell.wait_exit(), 0);
+}
+
+TEST_F(TerminalInput, AHangUpEndsTheScreensaver) {
+  folder.write("DOC.TXT", "Text\r\n");
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction before {};
+  ::sigaction(SIGHUP, &ignore, &before);  // the program inherits the ignored hang-up, as under nohup
+  PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
+  ::sigaction(SIGHUP, &before, nullptr);
+  ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+  p.send(" ");
+  p.wait_for([](const VtScreen&) { return false; }, 300);  // the screensaver runs
+  p.hang_up();
+  EXPECT_NE(p.wait_exit(3000), -1) << "still running after the hang-up";
+}
+
+TEST_F(TerminalInput, NamesFromTheCommandLine) {
+  folder.write("MERU.HLP", "the help file\r\n");
+  folder.write("\xc3\xa4pfel.txt", "Apfelkuchen\r\n");
+  folder.write("docs/quarterly.txt", "Quartal\r\n");
+  folder.write("docs/q1.txt", "Q1\r\n");
+  struct Case {
+    const char* argument;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"\xc3\x84PFEL.TXT", "Apfelkuchen"}, Case{"docs/quarterly.txt", "Quartal"},
+                        Case{"DOCS/Q1.TXT", "Q1"}, Case{"\xe2\x82\xac.txt", "the help file"}}) {
+    PtyProgram p({c.argument, "/Q"}, folder.path(), 25, 80);
+    EXPECT_TRUE(p.wait_for(row_starts(0, c.shown))) << c.argument << ": " << p.screen().row_text(0);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace vz::testing
