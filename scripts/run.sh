@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine when it is missing, builds the viewer and
-# runs it with the given arguments (MERU.HLP in this folder when no file is named).
+# runs it with the given arguments (MERU.HLP in this folder when no file is named). The build is
+# quiet when it succeeds; when it fails, the compiler's output is shown.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -9,5 +10,15 @@ source "$root/scripts/install-packages.sh"
 mapfile -t packages < <(package_list build)
 install_packages "${packages[@]}"
 
-(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release >/dev/null)
-exec "$root/build-release/videziza" "$@"
+binary="$root/build-release/videziza"
+[ -x "$binary" ] || echo "Building the viewer in build-release/ (the first time takes a minute) ..." >&2
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if ! (cd "$root" && cmake --preset release && cmake --build --preset release) >"$log" 2>&1; then
+  cat "$log" >&2
+  echo "The build failed; the output above says why." >&2
+  exit 1
+fi
+rm -f "$log"
+trap - EXIT
+exec "$binary" "$@"

@@ -11,6 +11,7 @@
 #include "platform/cp437.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
+#include "platform/posix/data_folder.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/printers.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
@@ -57,7 +58,7 @@ std::string command_line_text(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
   vz::TextAdapter video(vz::load_builtin_fonts());
-  vz::PosixFiles files(".");
+  vz::PosixFiles files(".", vz::installed_data_folder());
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());

@@ -34,6 +34,14 @@ bool select_file(Program& p) {
       break;
     }
   }
+  // The last choice is the help file of the installed program, so that it is found from any folder.
+  if (const std::string folder = files.data_folder(); !found_one && !folder.empty()) {
+    const std::string found = files.find_first(folder + "MERU.HLP");
+    if (!found.empty()) {
+      chosen = folder + found;
+      found_one = true;
+    }
+  }
 
   // The chosen name is valid exactly when one of the searches found it: a second search for it
   // would only repeat the one that did.

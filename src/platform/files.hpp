@@ -38,6 +38,9 @@ class Files {
   virtual std::unique_ptr<FileReader> open_read(std::string_view name) = 0;
   // Creates a new file exclusively (never replacing anything), or returns null.
   virtual std::unique_ptr<FileWriter> create_new(std::string_view name) = 0;
+  // The name of the folder that holds the installed help file, ending in a separator, or "" when
+  // the program is not installed.
+  virtual std::string data_folder() { return {}; }
 };
 
 }  // namespace vz

@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "core/program.hpp"
+#include "document/loader.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/headless/memory_files.hpp"
+#include "platform/posix/posix_files.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz {
 namespace {
@@ -122,6 +125,65 @@ TEST_F(FileSelectionTest, DriveAloneMeansItsRootFolder) {
   dir.write("notes.doc", "n");
   dir.write("readme.txt", "r");
   EXPECT_EQ(select("D:"), "D:\\NOTES.DOC");
+}
+
+// The installed program: its help file in a data folder of its own, looked for after every choice
+// in the folder the argument points to. Real folders, so that the data folder's name is shown to
+// resolve and open through the machine's files as the loader uses them.
+class InstalledHelpTest : public ::testing::Test {
+ protected:
+  std::string select(std::string argument) {
+    p.argument = std::move(argument);
+    return select_file(p) ? p.argument : "FAIL";
+  }
+
+  testing::TempFolder dir;
+  testing::TempFolder data;
+  HeadlessMachine machine{dir.path()};
+  PosixFiles files{dir.path(), data.path()};
+  Platform pc{machine.console, files, machine.video, machine.keyboard, machine.printer, machine.stopwatch,
+              machine.random};
+  Program p{pc};
+};
+
+TEST_F(InstalledHelpTest, IsTheLastChoice) {
+  data.write("MERU.HLP", "installed help\r\n");
+  const std::string installed = data.path() + "/MERU.HLP";
+  dir.write("readme", "a file, not a folder");
+  dir.make_folder("empty");
+  dir.make_folder("local");
+  dir.write("local/meru.hlp", "local help");
+  dir.make_folder("texts");
+  dir.write("texts/a.txt", "a");
+  const struct {
+    std::string argument;
+    std::string chosen;
+  } cases[] = {
+      {"", installed},
+      {"MISSING.TXT", installed},
+      {"README", installed},
+      {"EMPTY", installed},
+      {"NOPE\\A.TXT", installed},
+      {"LOCAL\\MISSING.TXT", "LOCAL\\MERU.HLP"},
+      {"TEXTS\\MISSING.DOC", "TEXTS\\A.TXT"},
+      {"TEXTS\\A.TXT", "TEXTS\\A.TXT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(select(c.argument), c.chosen) << c.argument;
+  EXPECT_TRUE(machine.console.log.empty());
+
+  // The chosen name opens the installed file.
+  ASSERT_EQ(select(""), installed);
+  ASSERT_TRUE(load_document(p));
+  EXPECT_EQ(p.doc.ANZ, 1);
+  EXPECT_EQ(p.doc.T(1), "installed help");
+}
+
+TEST_F(InstalledHelpTest, ADataFolderWithoutTheHelpFileStillEndsWithTheMessage) {
+  data.write("SAMPLE.TXT", "not the help file");
+  EXPECT_EQ(select(""), "FAIL");
+  ASSERT_EQ(machine.console.log.size(), 3u);
+  EXPECT_EQ(machine.console.log[0].second, "");
+  EXPECT_EQ(machine.console.log[1].second, kNotFound1);
 }
 
 }  // namespace

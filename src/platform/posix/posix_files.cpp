@@ -227,7 +227,8 @@ void remove_unfinished_file() {
   g_unfinished.armed = 0;
 }
 
-PosixFiles::PosixFiles(std::string base_dir) : base_dir_(std::move(base_dir)) {}
+PosixFiles::PosixFiles(std::string base_dir, std::string data_dir)
+    : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)) {}
 
 PosixFiles::~PosixFiles() { forget_found(); }
 
@@ -326,6 +327,15 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   if (file.valid()) writer = std::make_unique<PosixFileWriter>(std::move(file), dir.get(), utf8_name);
   ::sigprocmask(SIG_SETMASK, &before, nullptr);
   return writer;
+}
+
+std::string PosixFiles::data_folder() {
+  if (data_dir_.empty()) return {};
+  // A folder whose name code page 437 cannot hold cannot be named to the program.
+  auto name = cp437::from_utf8(data_dir_);
+  if (!name) return {};
+  if (!is_separator(name->back())) *name += '/';
+  return *name;
 }
 
 }  // namespace vz

@@ -14,19 +14,22 @@ void remove_unfinished_file();
 
 class PosixFiles final : public Files {
  public:
-  // Relative names are taken from base_dir (the process's current directory by default).
-  explicit PosixFiles(std::string base_dir = ".");
+  // Relative names are taken from base_dir (the process's current directory by default);
+  // data_dir is the installed data folder (see data_folder.hpp), "" for none.
+  explicit PosixFiles(std::string base_dir = ".", std::string data_dir = "");
   ~PosixFiles() override;
   PosixFiles(const PosixFiles&) = delete;
   PosixFiles& operator=(const PosixFiles&) = delete;
   std::string find_first(std::string_view pattern) override;
   std::unique_ptr<FileReader> open_read(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
+  std::string data_folder() override;
 
  private:
   void forget_found();
 
   std::string base_dir_;
+  std::string data_dir_;
   // The last file find_first found, as the name it makes with the pattern's folder part, the
   // folder it is in and its entry there: opening that name then needs no second resolution.
   std::string found_name_;
