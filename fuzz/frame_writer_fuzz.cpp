@@ -46,7 +46,8 @@ void check_controls(const std::string& out) {
       const char next = out[i + 1];
       if (next == '[') {
         std::size_t j = i + 2;
-        while (j < out.size() && static_cast<unsigned char>(out[j]) >= 0x20 && static_cast<unsigned char>(out[j]) < 0x40)
+        while (j < out.size() && static_cast<unsigned char>(out[j]) >= 0x20 &&
+               static_cast<unsigned char>(out[j]) < 0x40)
           ++j;
         if (j >= out.size() || out[j] < 0x40 || out[j] > 0x7e) fail("a CSI sequence without its final byte");
         i = j;
@@ -117,9 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         video.set_cursor(in.next(video.rows() + 2), in.next(video.columns() + 2));
         video.set_cursor_shape(static_cast<std::uint16_t>(in.wide(65536)));
         break;
-      case 6:
-        video.set_mode(in.next(2) == 0 ? 40 : 80);
-        break;
+      case 6: video.set_mode(in.next(2) == 0 ? 40 : 80); break;
       case 7: {
         const int height = 8 + in.next(25);
         video.load_font(height, std::vector<std::uint8_t>(256 * static_cast<std::size_t>(height)));
@@ -132,9 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // As the display does on every resize signal: the terminal may have moved things.
         writer.invalidate();
         break;
-      default:
-        present();
-        break;
+      default: present(); break;
     }
   }
   present();

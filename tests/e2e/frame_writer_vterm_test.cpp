@@ -9,10 +9,10 @@
 #include <tuple>
 #include <vector>
 
+#include "adapter_on_screen.hpp"
 #include "platform/cp437.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/frame_writer.hpp"
-#include "adapter_on_screen.hpp"
 #include "vterm_screen.hpp"
 
 namespace vz::testing {

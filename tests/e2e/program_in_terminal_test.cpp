@@ -174,8 +174,8 @@ TEST_F(ProgramInTerminal, TheScreenIsCentredWithTheBorderOnFourSides) {
   // 40 - 25 rows leave 7 above and 8 below; 100 - 80 columns leave 10 on each side.
   ASSERT_TRUE(p.wait_for(row_is(9, std::string(10, ' ') + "Zeile zwei")));
   const VtScreen& s = p.screen();
-  for (const auto& [r, c] : {std::pair{0, 0}, std::pair{6, 50}, std::pair{32, 50}, std::pair{39, 99}, std::pair{20, 9},
-                             std::pair{20, 90}})
+  for (const auto& [r, c] :
+       {std::pair{0, 0}, std::pair{6, 50}, std::pair{32, 50}, std::pair{39, 99}, std::pair{20, 9}, std::pair{20, 90}})
     EXPECT_EQ(s.cell(r, c).bg, kGreen) << r << "," << c;
   EXPECT_EQ(s.cell(7, 10).bg, kRed) << "the title bar's first cell";
   EXPECT_EQ(s.cell(31, 89).bg, kRed) << "the help bar's last cell";
@@ -203,7 +203,8 @@ TEST_F(ProgramInTerminal, FortyColumnsAsDoubleWidthLinesOrTwoColumnsPerCell) {
   for (const char* dwl : {"1", "0"}) {
     PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"VIDEZIZA_DOUBLE_WIDTH", dwl}});
     const bool wide = std::string(dwl) == "1";
-    ASSERT_TRUE(p.wait_for(row_is(1, wide ? "Breite Zeichen" : "B r e i t e   Z e i c h e n"))) << p.screen().row_text(1);
+    ASSERT_TRUE(p.wait_for(row_is(1, wide ? "Breite Zeichen" : "B r e i t e   Z e i c h e n")))
+        << p.screen().row_text(1);
     for (int r = 0; r < 25; ++r) EXPECT_EQ(p.screen().double_width_row(r), wide) << "row " << r;
     p.send("\x1b");
     EXPECT_EQ(p.wait_exit(), 0);

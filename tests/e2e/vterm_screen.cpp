@@ -29,21 +29,12 @@ int VtScreen::on_settermprop(int prop, void* value, void* user) {
   auto* self = static_cast<VtScreen*>(user);
   auto* v = static_cast<VTermValue*>(value);
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      self->cursor_visible_ = v->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      self->cursor_shape_ = v->number;
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      self->alternate_screen_ = v->boolean != 0;
-      break;
+    case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = v->boolean != 0; break;
+    case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = v->number; break;
+    case VTERM_PROP_ALTSCREEN: self->alternate_screen_ = v->boolean != 0; break;
     case VTERM_PROP_TITLE:
-    case VTERM_PROP_ICONNAME:
-      ++self->titles_set_;
-      break;
-    default:
-      break;
+    case VTERM_PROP_ICONNAME: ++self->titles_set_; break;
+    default: break;
   }
   return 1;
 }

@@ -124,8 +124,8 @@ FrameWriter::Geometry FrameWriter::geometry(const TextAdapter& video) const {
   const int usable_rows = rows_ - (g.notice ? 1 : 0);
   g.shown_rows = std::clamp(usable_rows, 0, video.rows());
   g.row_offset = std::max(0, (usable_rows - video.rows()) / 2);
-  g.column_offset = g.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2)
-                          : std::max(0, (columns_ - kPcScreenColumns) / 2);
+  g.column_offset =
+      g.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2) : std::max(0, (columns_ - kPcScreenColumns) / 2);
   return g;
 }
 
@@ -151,7 +151,8 @@ void FrameWriter::compose_notice(TermCell* out) {
   if (static_cast<int>(text.size()) > columns_)
     text = size_text(kPcScreenColumns, state_.rows, "x") + ">" + size_text(columns_, rows_, "x");
   for (int c = 0; c < columns_; ++c) {
-    const char32_t glyph = c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[static_cast<std::size_t>(c)]) : kBlank;
+    const char32_t glyph =
+        c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[static_cast<std::size_t>(c)]) : kBlank;
     out[c] = make_cell(glyph, notice_fg_, notice_bg_, false);
   }
 }

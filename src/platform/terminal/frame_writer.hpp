@@ -19,7 +19,7 @@ namespace vz::term {
 // What the terminal understands beyond the VT220 base.
 struct TerminalTraits {
   ColourDepth depth = ColourDepth::indexed;
-  bool cursor_shapes = true;       // DECSCUSR (the Linux console does not know it)
+  bool cursor_shapes = true;        // DECSCUSR (the Linux console does not know it)
   bool double_width_lines = false;  // DECDWL drawn as wide glyphs (xterm, Konsole, mlterm, ...)
 };
 
@@ -160,7 +160,7 @@ class FrameWriter {
   Geometry geo_;
   std::string notice_text_;
   std::vector<TermCell> shown_;
-  std::vector<int> shown_row_;  // where each terminal row's cells are kept in shown_: a scroll moves these
+  std::vector<int> shown_row_;   // where each terminal row's cells are kept in shown_: a scroll moves these
   std::vector<Line> slot_line_;  // the line attribute of each slot of shown_
   std::vector<TermCell> wanted_;
   std::vector<char> row_composed_;

@@ -55,7 +55,8 @@ bool is_grey(Rgb24 c) {
 const std::array<Lab, 256>& xterm_labs() {
   static const std::array<Lab, 256> labs = [] {
     std::array<Lab, 256> t{};
-    for (int i = 16; i < 256; ++i) t[static_cast<std::size_t>(i)] = to_oklab(xterm256_rgb(static_cast<std::uint8_t>(i)));
+    for (int i = 16; i < 256; ++i)
+      t[static_cast<std::size_t>(i)] = to_oklab(xterm256_rgb(static_cast<std::uint8_t>(i)));
     return t;
   }();
   return labs;
@@ -125,14 +126,11 @@ int nearest_pc_colour(Rgb24 c, bool bright_allowed) {
 ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background, bool blinking) {
   const Rgb24 c = to_rgb24(palette_value);
   switch (depth) {
-    case ColourDepth::direct:
-      return (ColourCode{c.r} << 16) | (ColourCode{c.g} << 8) | c.b;
-    case ColourDepth::indexed:
-      return kIndexedFlag | nearest_xterm256(c);
+    case ColourDepth::direct: return (ColourCode{c.r} << 16) | (ColourCode{c.g} << 8) | c.b;
+    case ColourDepth::indexed: return kIndexedFlag | nearest_xterm256(c);
     case ColourDepth::pc16:
       return kPcColourFlag | static_cast<ColourCode>(nearest_pc_colour(c, !(background && blinking)));
-    case ColourDepth::ansi16:
-      return kAnsiColourFlag | static_cast<ColourCode>(nearest_pc_colour(c, true));
+    case ColourDepth::ansi16: return kAnsiColourFlag | static_cast<ColourCode>(nearest_pc_colour(c, true));
   }
   return 0;
 }

@@ -116,8 +116,10 @@ class ConsoleModel {
           r = p[i + 2], g = p[i + 3], b = p[i + 4];
           i += 4;
         }
-        if (v == 38) rgb_foreground(r, g, b);
-        else rgb_background(r, g, b);
+        if (v == 38)
+          rgb_foreground(r, g, b);
+        else
+          rgb_background(r, g, b);
       } else if (v == 39) {
         color_ = (color_ & 0xf0) | 0x07;
       } else if (v == 49) {
@@ -134,8 +136,10 @@ class ConsoleModel {
     if (!params.empty() && (params[0] == '?' || params.back() == ' ')) return;  // modes, cursor shape
     std::vector<int> p{0};
     for (char ch : params) {
-      if (ch == ';') p.push_back(0);
-      else p.back() = p.back() * 10 + (ch - '0');
+      if (ch == ';')
+        p.push_back(0);
+      else
+        p.back() = p.back() * 10 + (ch - '0');
     }
     const int n = std::max(p[0], 1);
     switch (final) {
@@ -181,9 +185,12 @@ class ConsoleModel {
     fill(up ? bottom : top, 0, kColumns);
   }
   void index(bool down) {
-    if (down && row_ == bottom_) move_rows(top_, bottom_, true);
-    else if (!down && row_ == top_) move_rows(top_, bottom_, false);
-    else row_ += down ? 1 : -1;
+    if (down && row_ == bottom_)
+      move_rows(top_, bottom_, true);
+    else if (!down && row_ == top_)
+      move_rows(top_, bottom_, false);
+    else
+      row_ += down ? 1 : -1;
   }
   void put(char ch) {
     chars_[static_cast<std::size_t>(row_ * kColumns + column_)] = ch;
@@ -232,7 +239,8 @@ TEST(FrameWriterOnTheConsole, EveryAttributeByteIsThePcsOwn) {
     // Line steps and changed cells keep it so.
     for (int step = 0; step < 10; ++step) {
       video.scroll(1, 0, 23, 79, step % 3 != 0, 0x1E);
-      for (int c = 0; c < 80; ++c) video.put((step % 3 != 0 ? 23 : 1) * 80 + c, 'a', static_cast<std::uint8_t>(step * 37 + c));
+      for (int c = 0; c < 80; ++c)
+        video.put((step % 3 != 0 ? 23 : 1) * 80 + c, 'a', static_cast<std::uint8_t>(step * 37 + c));
       console.feed(writer.frame(video, video.take_scrolls(), 25, 80));
       expect_pc_attributes(video, console);
     }
