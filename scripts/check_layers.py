@@ -6,7 +6,10 @@ The program is built in layers, each a library that links only what is below it:
     platform      the PC's services as interfaces, the text adapter, code page 437
     posix         files, printers, console fonts and the clock on Linux
     terminal      the terminal display and keyboard
-    headless      the test machine (tests only)
+    headless      the test machine (tests only, and the snapshot command)
+    render        the PC's text picture in pixels (pure)
+    png           PNG files of pictures
+    window        the window display and keyboard
     core          the program's state (Program and the structs it holds) and the delay unit
     program       the subsystems: startup, document, directives, screen, viewer, output,
                   effects, help
@@ -31,6 +34,7 @@ LAYERS = [
     ("platform/headless/", "headless"),
     ("platform/window/", "window"),
     ("platform/render/", "render"),
+    ("platform/png/", "png"),
     ("platform/", "platform"),
     ("core/", "core"),
 ] + [(name + "/", "program") for name in SUBSYSTEMS] + [("main.cpp", "main"), ("snap/", "main")]
@@ -41,12 +45,13 @@ ALLOWED = {
     "render": ({"platform", "render"}, False),
     "posix": ({"platform", "posix"}, True),
     "terminal": ({"platform", "posix", "terminal"}, True),
-    "window": ({"platform", "posix", "render", "window"}, True),
+    "window": ({"platform", "posix", "render", "png", "window"}, True),
+    "png": ({"platform", "render", "png"}, True),
     "headless": ({"platform", "posix", "headless"}, True),
     "core": ({"platform", "core"}, False),
     "program": ({"platform", "core", "program"}, False),
-    "main": ({"platform", "posix", "terminal", "window", "render", "headless", "core", "program",
-              "main"}, True),
+    "main": ({"platform", "posix", "terminal", "window", "render", "png", "headless", "core",
+              "program", "main"}, True),
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')

@@ -1,8 +1,12 @@
 // The program on a real machine: the text adapter shown on the terminal when standard output is
-// one, plain text lines otherwise.
+// one, plain text lines otherwise, or in a window when VIDEZIZA_DISPLAY=window. The window needs
+// the display libraries, which a terminal user should not pay for at every start: it is built
+// into its own executable beside this one (VIDEZIZA_WINDOW), which this one hands over to.
 #include <unistd.h>
 
+#include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -21,6 +25,10 @@
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "startup/startup.hpp"
+#ifdef VIDEZIZA_WINDOW
+#include "platform/window/window_display.hpp"
+#include "platform/window/window_keyboard.hpp"
+#endif
 
 namespace {
 
@@ -53,16 +61,53 @@ std::string command_line_text(int argc, char** argv) {
   return text;
 }
 
+bool window_chosen() {
+  const char* display = std::getenv("VIDEZIZA_DISPLAY");
+  return display != nullptr && std::string(display) == "window";
+}
+
+#ifndef VIDEZIZA_WINDOW
+// Runs the window's executable, which lies beside this one, in place of this process.
+int hand_over_to_window(char** argv) {
+  char self[PATH_MAX];
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
+  path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
+  ::execv(path.c_str(), argv);
+  std::fprintf(stderr, "videziza: cannot start the window display %s\n", path.c_str());
+  return 1;
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string command_line = command_line_text(argc, argv);
-  vz::TextAdapter video(vz::load_builtin_fonts());
+  vz::TextAdapter video(vz::FontSource(vz::load_builtin_fonts));
   vz::PosixFiles files(".", vz::installed_data_folder());
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
 
+  if (window_chosen()) {
+#ifdef VIDEZIZA_WINDOW
+    std::string error;
+    const auto display = vz::window::WindowDisplay::open(video, vz::window::scale_from_environment(), error);
+    if (!display) {
+      std::fprintf(stderr, "videziza: cannot open a window: %s\n", error.c_str());
+      return 1;
+    }
+    vz::window::WindowKeyboard keyboard(*display);
+    vz::SteadyStopwatch stopwatch(display.get());
+    vz::TeletypeConsole console(video);
+    vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+    const int code = vz::run_program(pc, command_line);
+    display->finish();
+    return code;
+#else
+    return hand_over_to_window(argv);
+#endif
+  }
   // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
   const vz::term::TerminalChoice terminal = vz::term::terminal_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {

@@ -4,7 +4,11 @@
 
 namespace vz {
 
-TextAdapter::TextAdapter(BuiltinFonts fonts) : builtin_(std::move(fonts)), cells_(kMaxCells) {
+TextAdapter::TextAdapter(BuiltinFonts fonts)
+    : TextAdapter(FontSource([f = std::move(fonts)] { return f; })) {}
+
+TextAdapter::TextAdapter(FontSource fonts)
+    : rom_(std::make_shared<Rom>(Rom{std::move(fonts), std::nullopt})), cells_(kMaxCells) {
   set_mode(80);
 }
 
@@ -24,12 +28,8 @@ int TextAdapter::standard_colour_entry(int c) {
 
 void TextAdapter::set_mode(int columns) {
   columns_ = columns == 40 ? 40 : 80;
-  const Font* standard = builtin_font(16);
-  if (standard != nullptr && standard->glyphs.size() == 256 * 16)
-    font_ = *standard;
-  else
-    font_ = Font{16, std::vector<std::uint8_t>(256 * 16)};
-  rows_ = kScanLines / font_.height;
+  static constexpr std::array<std::uint8_t, 16> kStandardRows{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  load_builtin_rows(16, 16, kStandardRows);
   std::fill(cells_.begin(), cells_.end(), Cell{32, 7});
   for (int n = 0; n < kPaletteEntries; ++n) palette_[static_cast<std::size_t>(n)] = standard_palette_entry(n);
   for (int c = 0; c < 16; ++c) colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));
@@ -136,10 +136,11 @@ int TextAdapter::colour_entry(int colour) const {
 }
 
 const Font* TextAdapter::builtin_font(int height) const {
+  if (!rom_->fonts) rom_->fonts = rom_->read ? rom_->read() : BuiltinFonts{};
   switch (height) {
-    case 8: return &builtin_.font8x8;
-    case 14: return &builtin_.font8x14;
-    case 16: return &builtin_.font8x16;
+    case 8: return &rom_->fonts->font8x8;
+    case 14: return &rom_->fonts->font8x14;
+    case 16: return &rom_->fonts->font8x16;
     default: return nullptr;
   }
 }
@@ -147,9 +148,40 @@ const Font* TextAdapter::builtin_font(int height) const {
 bool TextAdapter::load_font(int height, std::span<const std::uint8_t> glyphs) {
   if (height < 8 || height > 32 || glyphs.size() != 256 * static_cast<std::size_t>(height)) return false;
   font_ = Font{height, {glyphs.begin(), glyphs.end()}};
+  font_rows_.clear();
+  font_height_ = height;
   rows_ = kScanLines / height;
   touch();
   return true;
+}
+
+bool TextAdapter::load_builtin_rows(int height, int source_height, std::span<const std::uint8_t> rows) {
+  if (height < 8 || height > 32 || rows.size() != static_cast<std::size_t>(height)) return false;
+  if (source_height != 8 && source_height != 14 && source_height != 16) return false;
+  font_rows_.assign(rows.begin(), rows.end());
+  font_source_height_ = source_height;
+  font_.reset();
+  font_height_ = height;
+  rows_ = kScanLines / height;
+  touch();
+  return true;
+}
+
+const Font& TextAdapter::font() const {
+  if (font_) return *font_;
+  const auto h = static_cast<std::size_t>(font_height_);
+  const auto sh = static_cast<std::size_t>(font_source_height_);
+  Font built{font_height_, std::vector<std::uint8_t>(256 * h, 0)};
+  const Font* source = builtin_font(font_source_height_);
+  if (source != nullptr && source->glyphs.size() == 256 * sh) {
+    for (std::size_t c = 0; c < 256; ++c)
+      for (std::size_t r = 0; r < h; ++r) {
+        const std::size_t j = font_rows_[r];
+        if (j >= 1 && j <= sh) built.glyphs[c * h + r] = source->glyphs[c * sh + j - 1];
+      }
+  }
+  font_ = std::move(built);
+  return *font_;
 }
 
 }  // namespace vz

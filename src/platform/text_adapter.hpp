@@ -3,6 +3,9 @@
 // write video memory and the adapter's registers, and presented to a person by a display.
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -34,6 +37,10 @@ struct ScrollRecord {
   std::uint8_t blank_attr = 0;  // attribute of the blanked row
 };
 
+// Where the adapter's built-in fonts come from. It is called at most once, when glyphs are first
+// needed: only displays that draw pixels need them, so a terminal never reads a font.
+using FontSource = std::function<BuiltinFonts()>;
+
 class TextAdapter {
  public:
   static constexpr int kPaletteEntries = 64;
@@ -48,6 +55,7 @@ class TextAdapter {
   static constexpr std::uint16_t kCursorHidden = 0x2607;
 
   explicit TextAdapter(BuiltinFonts fonts = synthetic_fonts());
+  explicit TextAdapter(FontSource fonts);
 
   // The standard power-on value of palette entry n: the 64 colours of the colour text adapter.
   static Rgb standard_palette_entry(int n);
@@ -117,11 +125,18 @@ class TextAdapter {
   }
 
   // Built-in fonts as the adapter's ROM holds them (8, 14 or 16 rows); null for another height.
+  // Reads the font source if it was not read yet.
   const Font* builtin_font(int height) const;
   // Loads 256 glyphs of the given height (8..32); the screen then has 400 div height rows and the
   // cells keep their contents. Returns false (nothing changed) for a bad height or size.
   bool load_font(int height, std::span<const std::uint8_t> glyphs);
-  const Font& font() const { return font_; }
+  // Loads a font of the given height (8..32) built from the built-in font of source_height: glyph
+  // row r (from 0) is row rows[r] (from 1) of the same glyph there, 0 meaning a blank row. The
+  // rows count takes effect at once; the glyphs are built when font() is first asked for them.
+  bool load_builtin_rows(int height, int source_height, std::span<const std::uint8_t> rows);
+  int font_height() const { return font_height_; }
+  // The loaded glyphs (building them, and reading the font source, on the first call after a load).
+  const Font& font() const;
 
   // Counts every change, so a display can tell whether there is anything new to present.
   std::uint64_t generation() const { return generation_; }
@@ -130,8 +145,16 @@ class TextAdapter {
   void touch() { ++generation_; }
   bool inside(int index) const { return index >= 0 && index < cell_count(); }
 
-  BuiltinFonts builtin_;
-  Font font_;
+  // The font source and what it gave, shared by copies of the adapter (the ROM never changes).
+  struct Rom {
+    FontSource read;
+    std::optional<BuiltinFonts> fonts;
+  };
+  std::shared_ptr<Rom> rom_;
+  int font_height_ = 16;
+  int font_source_height_ = 16;
+  std::vector<std::uint8_t> font_rows_;  // the recipe of load_builtin_rows, empty once glyphs are set
+  mutable std::optional<Font> font_;     // the glyphs, built on demand from the recipe
   int columns_ = 80;
   int rows_ = 25;
   std::vector<Cell> cells_;

@@ -1,6 +1,7 @@
 #include "screen/charset.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace vz {
@@ -53,25 +54,13 @@ void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
   else if (SOLLHOEHE <= 14)
     ISTHOEHE = 14;
 
-  std::vector<std::uint8_t> ZN(256 * static_cast<std::size_t>(ISTHOEHE), 0);
-  if (const Font* rom = screen.builtin_font(ISTHOEHE); rom != nullptr && rom->glyphs.size() == ZN.size())
-    ZN = rom->glyphs;
-
-  if (SOLLHOEHE == ISTHOEHE) {
-    screen.load_font(SOLLHOEHE, ZN);
-    return;
-  }
-
-  // ZN2: the font being built, SOLLHOEHE rows per glyph.
-  std::vector<std::uint8_t> ZN2(256 * static_cast<std::size_t>(SOLLHOEHE), 0);
-  for (int c = 0; c < 256; ++c) {
-    for (int r = 1; r <= SOLLHOEHE; ++r) {
-      const int j = source_row(SOLLHOEHE, r);
-      if (j == 0) continue;
-      ZN2[static_cast<std::size_t>(c * SOLLHOEHE + r - 1)] = ZN[static_cast<std::size_t>(c * ISTHOEHE + j - 1)];
-    }
-  }
-  screen.load_font(SOLLHOEHE, ZN2);
+  // The source font ZN is copied from the ROM into ZN2 by the rows of the table. The adapter does
+  // that copy itself when a display first needs the glyphs, so the row count takes effect here
+  // without a font being read.
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(SOLLHOEHE));
+  for (int r = 1; r <= SOLLHOEHE; ++r)
+    rows[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(SOLLHOEHE == ISTHOEHE ? r : source_row(SOLLHOEHE, r));
+  screen.load_builtin_rows(SOLLHOEHE, ISTHOEHE, rows);
 }
 
 }  // namespace vz

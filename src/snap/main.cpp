@@ -1,0 +1,85 @@
+// videziza-snap: runs the viewer on the headless machine in quick mode, presses the keys named,
+// and writes the screen as a PNG picture at the first key wait after the last key (or at the end
+// of the program, should it end first).
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.hpp"
+#include "platform/png/png_file.hpp"
+#include "platform/posix/console_fonts.hpp"
+#include "platform/render/renderer.hpp"
+#include "snap/key_names.hpp"
+#include "snap/snapshot.hpp"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: videziza-snap [-k KEYS] [-s SCALE] -o OUT.png [--] [ARGS...]\n"
+    "  -k KEYS   keys to press, separated by commas or blanks: up down left right home end pgup\n"
+    "            pgdn ins del f1..f12 esc enter space tab backspace, shift+/ctrl+/alt+ forms,\n"
+    "            a single character, text:WORD (may be given more than once)\n"
+    "  -s SCALE  every pixel as SCALE x SCALE pixels (1 to 16, default 1)\n"
+    "  -o FILE   the picture to write (replaced if it exists)\n"
+    "  ARGS      the viewer's command line (a document and switches); /Q is added\n";
+
+int usage_error(const char* message) {
+  std::fprintf(stderr, "videziza-snap: %s\n%s", message, kUsage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<vz::Key> keys;
+  int scale = 1;
+  std::string out;
+  std::string command_line;
+  int i = 1;
+  for (; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (a == "--") {
+      ++i;
+      break;
+    }
+    if (a == "-h" || a == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if ((a == "-k" || a == "-s" || a == "-o") && i + 1 >= argc) return usage_error("an option needs a value");
+    if (a == "-k") {
+      const auto parsed = vz::snap::parse_keys(argv[++i]);
+      if (!parsed) return usage_error("unknown key name");
+      keys.insert(keys.end(), parsed->begin(), parsed->end());
+    } else if (a == "-s") {
+      char* end = nullptr;
+      const long s = std::strtol(argv[++i], &end, 10);
+      if (end == nullptr || *end != '\0' || s < 1 || s > 16) return usage_error("the scale is 1 to 16");
+      scale = static_cast<int>(s);
+    } else if (a == "-o") {
+      out = argv[++i];
+    } else {
+      break;
+    }
+  }
+  for (; i < argc; ++i) {
+    if (!command_line.empty()) command_line += ' ';
+    // The DOS command line as the viewer's own entry makes it: a character that code page 437
+    // lacks becomes a NUL byte, so such an argument names no file.
+    command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
+  }
+  if (out.empty()) return usage_error("no output file (-o)");
+  const vz::snap::Snapshot shot =
+      vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
+  const vz::render::Picture picture = vz::render::render(shot.screen, vz::render::Phase{});
+  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale)) {
+    std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return shot.at_key_wait ? 0 : shot.exit_code;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// A run of the viewer on the headless machine in quick mode that presses the given keys and keeps
+// the screen of the first key wait after the last key.
+#include <string>
+#include <vector>
+
+#include "platform/fonts.hpp"
+#include "platform/key.hpp"
+#include "platform/text_adapter.hpp"
+
+namespace vz::snap {
+
+struct Snapshot {
+  TextAdapter screen;
+  bool at_key_wait = false;  // false: the program ended before it waited for a key again (a loop
+                             // polling for keys with none left counts as waiting)
+  int exit_code = 0;         // when it ended
+};
+
+// Runs the viewer with the DOS command line (code page 437; /Q is added) on files in the folder.
+Snapshot take(const std::string& folder, const std::string& command_line, std::vector<Key> keys, BuiltinFonts fonts);
+
+}  // namespace vz::snap

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# The window display end to end on a private X server (Xvfb): the viewer is started on a document,
+# keys are pressed with xdotool, and the window's picture taken from the X server is compared,
+# pixel for pixel, with the snapshot command's picture of the same keys.
+# Usage: window_test.sh VIEWER SNAP CLOSE_WINDOW SOURCE_DIR
+set -euo pipefail
+viewer=$1 snap=$2 close_window=$3 source=$4
+
+for tool in Xvfb xdotool import compare; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick)"; exit 1; }
+done
+
+work=$(mktemp -d)
+xvfb_pid=""
+viewer_pid=""
+cleanup() {
+  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A display number that no other server holds; Xvfb refuses a taken one, so try the next then.
+for n in $(seq 140 199); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$n"
+    break
+  fi
+  xvfb_pid=""
+done
+[ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb"; exit 1; }
+
+cp "$source/MERU.HLP" "$work/"
+cp -r "$source/samples" "$work/SAMPLES"
+cd "$work"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  [ -s "$work/viewer.log" ] && sed 's/^/  viewer: /' "$work/viewer.log"
+  failures=$((failures + 1))
+}
+
+now_ms() { date +%s%3N; }
+
+# Starts the viewer in the window at scale 1 (the picture unscaled), records the time it took to
+# show its first complete picture, and sets $wid.
+start_viewer() {
+  local want=$1
+  shift
+  local started
+  started=$(now_ms)
+  VIDEZIZA_DISPLAY=window VIDEZIZA_SCALE=1 "$viewer" "$@" >"$work/viewer.log" 2>&1 &
+  viewer_pid=$!
+  wid=""
+  for _ in $(seq 200); do
+    wid=$(xdotool search --onlyvisible --name '^Videziza' 2>/dev/null | head -1 || true)
+    [ -n "$wid" ] && break
+    sleep 0.02
+  done
+  [ -n "$wid" ] || { fail "no window appeared"; return 1; }
+  for _ in $(seq 200); do
+    if import -window "$wid" "$work/now.png" 2>/dev/null && same "$work/now.png" "$want"; then
+      echo "first complete picture after $(($(now_ms) - started)) ms"
+      return 0
+    fi
+    sleep 0.02
+  done
+  fail "the first picture never matched $want"
+}
+
+# True when two pictures have the same pixels.
+same() {
+  local differ
+  differ=$(compare -metric AE "$1" "$2" null: 2>&1 || true)
+  [ "$differ" = "0" ]
+}
+
+# Presses keys in the window, then compares its picture with the snapshot of the same keys.
+press_and_compare() {
+  local keys=$1 snap_keys=$2 name=$3
+  shift 3
+  # shellcheck disable=SC2086
+  xdotool key --window "$wid" --delay 30 $keys
+  "$snap" -k "$snap_keys" -o "$work/$name-want.png" -- "$@"
+  for _ in $(seq 100); do
+    import -window "$wid" "$work/$name.png" 2>/dev/null && same "$work/$name.png" "$work/$name-want.png" && return 0
+    sleep 0.05
+  done
+  fail "$name: the window's picture differs from the snapshot ($(compare -metric AE "$work/$name.png" "$work/$name-want.png" null: 2>&1 || true) pixels)"
+}
+
+# 1. The help file: page and line steps, the help panel, Print Screen, the end.
+"$snap" -o "$work/first-want.png" -- MERU.HLP
+start_viewer "$work/first-want.png" MERU.HLP
+press_and_compare "Next Down Down" "pgdn,down,down" steps MERU.HLP
+press_and_compare "Up Down Down Down" "pgdn,down,down,up,down,down,down" scrolls MERU.HLP
+press_and_compare "h" "pgdn,down,down,up,down,down,down,h" panel MERU.HLP
+xdotool key --window "$wid" Print
+for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
+[ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
+xdotool key --window "$wid" --delay 50 Escape Escape
+for _ in $(seq 100); do
+  title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+  [[ "$title" == *finished* ]] && break
+  sleep 0.05
+done
+[[ "$title" == *finished* ]] || fail "the title does not say the program has finished: '$title'"
+kill -0 "$viewer_pid" 2>/dev/null || fail "the window closed when the program ended"
+# The key ends the program, whose window can be gone before xdotool sends the key's release.
+xdotool key --window "$wid" space 2>/dev/null || true
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = 0 ] || fail "exit status $status after the final key"
+
+# 2. A 40-column document with Alt+X to leave; closing the finished window ends it.
+"$snap" -o "$work/cols40-want.png" -- SAMPLES/COLS40.TXT
+start_viewer "$work/cols40-want.png" SAMPLES/COLS40.TXT
+xdotool key --window "$wid" alt+x
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$wid" 2>/dev/null || true)" == *finished* ]] && break
+  sleep 0.05
+done
+"$close_window" "$wid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = 0 ] || fail "exit status $status after Alt+X and closing"
+
+# 3. Closing the window while the viewer runs ends it at once with status 0.
+"$snap" -o "$work/rows50-want.png" -- SAMPLES/ROWS50.TXT
+start_viewer "$work/rows50-want.png" SAMPLES/ROWS50.TXT
+"$close_window" "$wid"
+status=0
+for _ in $(seq 100); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.02; done
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = 0 ] || fail "exit status $status after the close button"
+
+[ "$failures" = 0 ] && echo "window: all checks passed"
+exit "$failures"

@@ -1,0 +1,81 @@
+// Key events of the window as DOS keys, and where the picture goes in a window of any size.
+#include "platform/window/window_keys.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/pc_keys.hpp"
+#include "platform/window/window_display.hpp"
+
+namespace vz::window {
+namespace {
+
+TEST(WindowKeys, PressesThroughTheBiosTable) {
+  struct Case {
+    SDL_Keycode sym;
+    Uint16 mod;
+    std::optional<Key> want;
+  };
+  using pc::Named;
+  const std::vector<Case> cases = {
+      {SDLK_DOWN, KMOD_NONE, pc::named_key(Named::down, {})},
+      {SDLK_PAGEDOWN, KMOD_NONE, extended_key(pc::scan::page_down)},
+      {SDLK_HOME, KMOD_LCTRL, pc::named_key(Named::home, {.ctrl = true})},
+      {SDLK_F1, KMOD_NONE, extended_key(pc::scan::f1)},
+      {SDLK_F1, KMOD_RALT, extended_key(pc::scan::alt_f1)},
+      {SDLK_F6, KMOD_LCTRL, extended_key(pc::scan::ctrl_f6)},
+      {SDLK_F10, KMOD_LSHIFT, pc::named_key(Named::f10, {.shift = true})},
+      {SDLK_F12, KMOD_NONE, pc::named_key(Named::f12, {})},
+      {SDLK_ESCAPE, KMOD_NONE, ordinary_key(27)},
+      {SDLK_RETURN, KMOD_NONE, ordinary_key(13)},
+      {SDLK_KP_ENTER, KMOD_NONE, ordinary_key(13)},
+      {SDLK_BACKSPACE, KMOD_NONE, ordinary_key(8)},
+      {SDLK_TAB, KMOD_NONE, ordinary_key(9)},
+      {SDLK_TAB, KMOD_LSHIFT, extended_key(15)},
+      {SDLK_x, KMOD_LALT, extended_key(pc::scan::alt_x)},
+      {SDLK_q, KMOD_LCTRL, ordinary_key(17)},
+      {SDLK_a, KMOD_RCTRL, ordinary_key(1)},
+      // The keypad: cursor keys without Num Lock, digits (typed text) with it.
+      {SDLK_KP_3, KMOD_NONE, extended_key(pc::scan::page_down)},
+      {SDLK_KP_3, KMOD_NUM, std::nullopt},
+      // Plain letters and shifted characters arrive as typed text.
+      {SDLK_h, KMOD_NONE, std::nullopt},
+      {SDLK_h, KMOD_LSHIFT, std::nullopt},
+      {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(key_of_press(c.sym, c.mod), c.want) << SDL_GetKeyName(c.sym) << " " << c.mod;
+}
+
+TEST(WindowKeys, TypedTextInCodePage437) {
+  EXPECT_EQ(keys_of_text("h?"), (std::vector<Key>{ordinary_key('h'), ordinary_key('?')}));
+  // a umlaut 132, sharp s 225; the euro sign has no code page 437 byte and is dropped.
+  EXPECT_EQ(keys_of_text("ä€ß"), (std::vector<Key>{ordinary_key(132), ordinary_key(225)}));
+  EXPECT_EQ(keys_of_text("\xff"), std::vector<Key>{});
+}
+
+TEST(WindowPlace, FourThreeLetterboxedAndUnscaledAtOne) {
+  struct Case {
+    int w, h, scale;
+    SDL_Rect want;
+    int pre;
+  };
+  const std::vector<Case> cases = {
+      {736, 552, 0, {0, 0, 736, 552}, 1},
+      {1472, 1104, 2, {0, 0, 1472, 1104}, 2},
+      {1920, 1080, 0, {240, 0, 1440, 1080}, 2},   // pillar-boxed on a wide screen
+      {800, 1000, 0, {0, 200, 800, 600}, 1},      // letter-boxed in a tall window
+      {736, 416, 1, {0, 0, 736, 416}, 1},         // scale 1: the picture as it is
+      {1000, 600, 1, {132, 92, 736, 416}, 1},
+      {500, 300, 1, {50, 0, 400, 300}, 1},        // smaller than the picture: fitted at 4:3
+  };
+  for (const Case& c : cases) {
+    const SDL_Rect got = picture_place(c.w, c.h, c.scale);
+    EXPECT_TRUE(got.x == c.want.x && got.y == c.want.y && got.w == c.want.w && got.h == c.want.h)
+        << c.w << "x" << c.h << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+    EXPECT_EQ(pre_scale(got), c.pre) << c.w << "x" << c.h;
+  }
+}
+
+}  // namespace
+}  // namespace vz::window
