@@ -19,7 +19,7 @@ void fill_page(vz::TextAdapter& video, int first_line) {
 void BM_UnchangedFrame(benchmark::State& state) {
   vz::TextAdapter video;
   fill_page(video, 1);
-  vz::term::FrameWriter writer({true, true});
+  vz::term::FrameWriter writer({vz::term::ColourDepth::direct, true});
   writer.frame(video, video.take_scrolls(), 25, 80);
   for (auto _ : state) benchmark::DoNotOptimize(writer.frame(video, {}, 25, 80));
 }
@@ -28,7 +28,7 @@ BENCHMARK(BM_UnchangedFrame);
 void BM_LineStep(benchmark::State& state) {
   vz::TextAdapter video;
   fill_page(video, 1);
-  vz::term::FrameWriter writer({true, true});
+  vz::term::FrameWriter writer({vz::term::ColourDepth::direct, true});
   writer.frame(video, video.take_scrolls(), 25, 80);
   int line = 25;
   for (auto _ : state) {
@@ -43,7 +43,7 @@ BENCHMARK(BM_LineStep);
 
 void BM_PageStep(benchmark::State& state) {
   vz::TextAdapter video;
-  vz::term::FrameWriter writer({true, true});
+  vz::term::FrameWriter writer({vz::term::ColourDepth::direct, true});
   int line = 1;
   for (auto _ : state) {
     fill_page(video, line += 24);

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
-"""The viewer beside less, in the same pseudo-terminal size, on the same 1000-line document.
+"""The viewer beside less (and most, where installed), in the same pseudo-terminal sizes, on the
+same 1000-line CR LF documents.
 
-    pager_bench.py --viewer PATH [--less less] [--runs 3] [--rows 25 --cols 80] [--keep DIR]
+    pager_bench.py --viewer PATH [--less less] [--most most] [--runs 3] [--sizes 80x25,100x40,132x50]
+                   [--docs short,long,listing] [--keep DIR]
 
-For start-up and each key (one line down, one line up, one page down, End, Home) it reports the
-bytes written and the time from the key to the last byte before the screen is quiet (the quiet
-window itself not counted), then the processor time used while waiting for a key and the peak
-resident memory (VmHWM). Each figure is the median over all presses of all runs. Python 3 standard library only; Linux only.
+Documents: short lines, lines of 79 characters, and a listing of similar lines. For start-up (the
+first complete screen) and each key (one line down, one line up, one page down, End, Home) it
+reports the bytes written and the time from the key to the last byte before the screen is quiet
+(the quiet window itself not counted), then the processor time used while waiting for a key, the
+viewer's screensaver CPU, and the peak resident memory (VmHWM). Each figure is the median over
+all presses of all runs; the ratios are the viewer's figure over less's. Python 3 standard library
+only; Linux only.
 """
 
 import argparse
@@ -14,6 +19,7 @@ import fcntl
 import os
 import pty
 import select
+import shutil
 import signal
 import statistics
 import struct
@@ -39,17 +45,27 @@ KEYS = {
 STEPS = [("down", 20), ("up", 20), ("pgdn", 5), ("end", 1), ("home", 1)]
 
 
-def make_document(path):
-    """1000 numbered lines of at most 75 characters, CR LF ends; the same every time."""
+LISTING_NAMES = ("report", "budget", "minutes", "letter", "invoice", "notes", "draft", "summary")
+
+
+def make_document(kind, path):
+    """1000 lines with CR LF ends, the same every time: short lines (about 20 to 40 characters),
+    lines of exactly 79 characters, or a listing of similar lines."""
     state = 1
     with open(path, "wb") as f:
         for n in range(1, 1001):
-            words = []
             state = (state * 1103515245 + 12345) % 2**31
-            for _ in range(3 + state % 10):
-                state = (state * 1103515245 + 12345) % 2**31
-                words.append(WORDS[(state >> 8) % len(WORDS)])
-            line = ("%04d " % n + " ".join(words))[:75]
+            if kind == "listing":
+                name = LISTING_NAMES[(state >> 8) % len(LISTING_NAMES)]
+                line = "-rw-r--r--  1 anna  staff  %7d  Mar %2d 10:%02d  %s_%04d.txt" % (
+                    (state >> 4) % 900000, 1 + n % 28, n % 60, name, n)
+            else:
+                words = []
+                for _ in range(3 + state % 4 if kind == "short" else 20):
+                    state = (state * 1103515245 + 12345) % 2**31
+                    words.append(WORDS[(state >> 8) % len(WORDS)])
+                line = "%04d " % n + " ".join(words)
+                line = line[:40] if kind == "short" else (line + " " * 79)[:79]
             f.write(line.encode() + b"\r\n")
 
 
@@ -130,7 +146,7 @@ class Pty:
         return None
 
 
-def run_once(name, argv, keys, quit_key, rows, cols, folder):
+def run_once(name, argv, keys, quit_key, rows, cols, folder, saver=False):
     p = Pty(argv, rows, cols, folder)
     result = {}
     got, first, last = p.settle(p.t_spawn)
@@ -148,6 +164,20 @@ def run_once(name, argv, keys, quit_key, rows, cols, folder):
     before = p.cpu_ms()
     time.sleep(IDLE_S)
     result["idle_cpu_ms"] = p.cpu_ms() - before
+    result["saver_cpu_pct"] = None
+    if saver:
+        # The screensaver draws all the time: its output is read away while it runs.
+        p.send(b" ")
+        t0 = time.perf_counter()
+        while time.perf_counter() < t0 + 0.5:
+            p.read(0.05)
+        before = p.cpu_ms()
+        t0 = time.perf_counter()
+        while time.perf_counter() < t0 + IDLE_S:
+            p.read(0.05)
+        result["saver_cpu_pct"] = (p.cpu_ms() - before) / ((time.perf_counter() - t0) * 1000) * 100
+        p.send(b"x")
+        p.settle(time.perf_counter())
     result["vmhwm_kb"] = p.vmhwm_kb()
     result["exit"] = p.finish(quit_key)
     return result
@@ -158,48 +188,69 @@ def median(values):
     return statistics.median(values) if values else None
 
 
+def fmt(v, digits=2):
+    return "-" if v is None else ("%.*f" % (digits, v) if isinstance(v, float) else str(v))
+
+
+def ratio(a, b):
+    return "%.2f" % (a / b) if a is not None and b else "-"
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--viewer", required=True, help="the videziza binary")
     ap.add_argument("--less", default="less")
+    ap.add_argument("--most", default="most")
     ap.add_argument("--runs", type=int, default=3)
-    ap.add_argument("--rows", type=int, default=25)
-    ap.add_argument("--cols", type=int, default=80)
-    ap.add_argument("--keep", help="keep the document and the output logs in this folder")
+    ap.add_argument("--sizes", default="80x25,100x40,132x50")
+    ap.add_argument("--docs", default="short,long,listing")
+    ap.add_argument("--keep", help="keep the documents in this folder")
     args = ap.parse_args()
 
     folder = args.keep or tempfile.mkdtemp(prefix="videziza-bench-")
     os.makedirs(folder, exist_ok=True)
-    make_document(os.path.join(folder, "DOC.TXT"))
+    docs = args.docs.split(",")
+    for kind in docs:
+        make_document(kind, os.path.join(folder, kind.upper() + ".TXT"))
     # less has no key of its own for Home and End in every build; g and G are its start and end.
-    programs = [
-        ("videziza", [os.path.abspath(args.viewer), "DOC.TXT", "/Q"], {}, b"\x1b"),
-        ("less", [args.less, "-R", "DOC.TXT"], {"end": b"G", "home": b"g"}, b"q"),
-    ]
-    results = {name: [] for name, *_ in programs}
-    for _ in range(args.runs):
-        for name, argv, keys, quit_key in programs:
-            results[name].append(run_once(name, argv, keys, quit_key, args.rows, args.cols, folder))
+    def programs(doc):
+        found = [("videziza", [os.path.abspath(args.viewer), doc, "/Q"], {}, b"\x1b", True),
+                 ("less", [args.less, "-R", doc], {"end": b"G", "home": b"g"}, b"q", False)]
+        if shutil.which(args.most):
+            found.append(("most", [args.most, doc], {"end": b"B", "home": b"T"}, b"q", False))
+        return found
 
-    names = [n for n, *_ in programs]
-    print("%dx%d, %d-line document, %d runs, median per press (presses per run: %s), quiet window %d ms\n"
-          % (args.cols, args.rows, 1000, args.runs, ", ".join("%s %d" % s for s in STEPS), QUIET_MS))
-    print("| step | " + " | ".join("%s bytes | %s ms" % (n, n) for n in names) + " | bytes ratio | time ratio |")
-    print("|---" * (2 + 2 * len(names) + 1) + "|")
-    for step in ["start"] + [s for s, _ in STEPS]:
-        row, values = [], {}
-        for n in names:
-            b = median([press[0] for r in results[n] for press in r[step]])
-            t = median([press[1] for r in results[n] for press in r[step]])
-            values[n] = (b, t)
-            row.append("%s | %s" % (b, "%.2f" % t if t is not None else "-"))
-        (vb, vt), (lb, lt) = values[names[0]], values[names[1]]
-        ratio_b = "%.2f" % (vb / lb) if lb else "-"
-        ratio_t = "%.2f" % (vt / lt) if lt and vt is not None else "-"
-        print("| %s | %s | %s | %s |" % (step, " | ".join(row), ratio_b, ratio_t))
-    for label, key in [("CPU while waiting, ms per %.0f s" % IDLE_S, "idle_cpu_ms"), ("peak memory VmHWM, kB", "vmhwm_kb")]:
-        print("| %s | %s |" % (label, " | ".join("%s | " % median([r[key] for r in results[n]]) for n in names)))
-    print("\nexit codes:", {n: [r["exit"] for r in results[n]] for n in names})
+    print("median per press (presses per run: %s), %d runs, quiet window %d ms; ratio = videziza / less\n"
+          % (", ".join("%s %d" % s for s in STEPS), args.runs, QUIET_MS))
+    for size in args.sizes.split(","):
+        cols, rows = (int(v) for v in size.split("x"))
+        for kind in docs:
+            doc = kind.upper() + ".TXT"
+            progs = programs(doc)
+            results = {name: [] for name, *_ in progs}
+            for _ in range(args.runs):
+                for name, argv, keys, quit_key, saver in progs:
+                    results[name].append(run_once(name, argv, keys, quit_key, rows, cols, folder, saver))
+            names = [n for n, *_ in progs]
+            print("### %dx%d, %s lines\n" % (cols, rows, kind))
+            print("| step | " + " | ".join("%s bytes | %s ms" % (n, n) for n in names) + " | bytes ratio | time ratio |")
+            print("|---" * (1 + 2 * len(names) + 2) + "|")
+            for step in ["start"] + [st for st, _ in STEPS]:
+                row, values = [], {}
+                for n in names:
+                    b = median([press[0] for r in results[n] for press in r[step]])
+                    t = median([press[1] for r in results[n] for press in r[step]])
+                    values[n] = (b, t)
+                    row.append("%s | %s" % (fmt(b), fmt(t)))
+                (vb, vt), (lb, lt) = values["videziza"], values["less"]
+                print("| %s | %s | %s | %s |" % (step, " | ".join(row), ratio(vb, lb), ratio(vt, lt)))
+            for label, key in [("CPU while waiting, ms per %.0f s" % IDLE_S, "idle_cpu_ms"),
+                               ("screensaver CPU, % of a core", "saver_cpu_pct"),
+                               ("peak memory VmHWM, kB", "vmhwm_kb")]:
+                values = {n: median([r[key] for r in results[n]]) for n in names}
+                print("| %s | %s | %s | |" % (label, " | ".join("%s | " % fmt(values[n]) for n in names),
+                                              ratio(values["videziza"], values["less"]) if key == "vmhwm_kb" else ""))
+            print("\nexit codes:", {n: [r["exit"] for r in results[n]] for n in names}, "\n")
     if not args.keep:
         for f in os.listdir(folder):
             os.unlink(os.path.join(folder, f))

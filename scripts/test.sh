@@ -16,6 +16,10 @@ python3 scripts/check_layers.py
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
+  # The benchmarks are built, so that they keep compiling, but not run.
+  if [ "$preset" = default ]; then
+    cmake --build --preset "$preset" -j "$jobs" --target frame_writer_bench
+  fi
   ctest --preset "$preset" -j "$jobs"
 done
 

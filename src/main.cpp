@@ -109,11 +109,12 @@ int main(int argc, char** argv) {
     return hand_over_to_window(argv);
 #endif
   }
-  if (::isatty(STDOUT_FILENO) == 1) {
+  // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
+  const vz::term::TerminalChoice terminal = vz::term::terminal_from_environment();
+  if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      const vz::term::TerminalTraits traits = vz::term::traits_from_environment();
-      session->ask_terminal(traits.cursor_shapes);
-      vz::term::TerminalDisplay display(video, *session, traits);
+      session->ask_terminal(terminal.traits.cursor_shapes);
+      vz::term::TerminalDisplay display(video, *session, terminal.traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);

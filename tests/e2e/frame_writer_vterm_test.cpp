@@ -1,71 +1,37 @@
-// The frame writer's output replayed in a terminal emulator must show exactly the adapter.
+// The frame writer's output replayed in a terminal emulator must show exactly the adapter: the PC
+// screen in the middle of the terminal with the border colour around it, or its top-left part and
+// the size notice in the last row where the terminal is too small.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "adapter_on_screen.hpp"
 #include "platform/cp437.hpp"
+#include "platform/terminal/escapes.hpp"
 #include "platform/terminal/frame_writer.hpp"
 #include "vterm_screen.hpp"
 
 namespace vz::testing {
 namespace {
 
+using term::ColourDepth;
 using term::FrameWriter;
 using term::TerminalTraits;
 
-// The colour a terminal cell must have: the palette value in direct colour, else the index of the
-// nearest 256-colour (libvterm's own cube differs from xterm's, so indices are compared).
-ScreenColour shown_colour(Rgb palette_value, bool direct) {
-  const term::Rgb24 c = term::to_rgb24(palette_value);
-  ScreenColour out{c.r, c.g, c.b, false, -1};
-  if (!direct) out.index = term::nearest_xterm256(c);
-  return out;
+void write_row(TextAdapter& video, int row, const std::string& text, std::uint8_t attr) {
+  for (int c = 0; c < video.columns(); ++c)
+    video.put(row * video.columns() + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ',
+              attr);
 }
 
-bool same(const ScreenColour& got, const ScreenColour& wanted) {
-  return wanted.index >= 0 ? got.index == wanted.index : got == wanted && got.index < 0;
-}
-
-// Compares every terminal cell with what the adapter says it must show; returns the first
-// difference found, or "".
-std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct) {
-  const int scale = video.columns() == 40 ? 2 : 1;
-  for (int r = 0; r < screen.rows(); ++r) {
-    for (int c = 0; c < screen.columns(); ++c) {
-      char32_t glyph = U' ';
-      ScreenColour fg;
-      ScreenColour bg = shown_colour(video.palette(video.border_entry()), direct);
-      bool blink = false;
-      if (r < video.rows() && c < video.columns() * scale) {
-        const Cell cell = video.cell_at(r, c / scale);
-        glyph = scale == 1
-                    ? cp437::glyph(cell.ch)
-                    : (c % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
-        const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
-        fg = shown_colour(video.colour_rgb(cell.attr & 15), direct);
-        bg = shown_colour(video.colour_rgb(background), direct);
-        blink = video.blinking() && (cell.attr & 0x80) != 0;
-      }
-      const ScreenCell got = screen.cell(r, c);
-      const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
-      if (got.glyph != glyph) return "glyph U+" + std::to_string(got.glyph) + " wanted U+" + std::to_string(glyph) + at;
-      if (!same(got.bg, bg)) return "background" + at;
-      if (glyph != U' ' && !same(got.fg, fg))
-        return "foreground " + std::to_string(got.fg.r) + "," + std::to_string(got.fg.g) + "," +
-               std::to_string(got.fg.b) + (got.fg.is_default ? " (default)" : "") + at;
-      if (glyph != U' ' && got.blink != blink) return "blinking" + at;
-    }
-  }
-  const int scale_column = video.cursor_column() * scale;
-  const bool cursor = video.cursor_visible() && video.cursor_row() < std::min(video.rows(), screen.rows()) &&
-                      scale_column < std::min(video.columns() * scale, screen.columns());
-  if (screen.cursor_visible() != cursor) return "cursor visibility";
-  if (cursor && (screen.cursor_row() != video.cursor_row() || screen.cursor_column() != scale_column))
-    return "cursor position";
-  return "";
-}
+// A terminal on its alternate screen, as the display uses it.
+struct AlternateScreen : VtScreen {
+  AlternateScreen(int rows, int columns) : VtScreen(rows, columns) { feed(esc::kEnterAlternateScreen); }
+};
 
 TEST(FrameWriterInATerminal, EveryByteShowsItsGlyphInEveryColourPair) {
   for (bool direct : {true, false}) {
@@ -75,102 +41,191 @@ TEST(FrameWriterInATerminal, EveryByteShowsItsGlyphInEveryColourPair) {
     for (int i = 0; i < video.cell_count(); ++i)
       video.put(i, static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>((i / 7) % 256));
     VtScreen screen(25, 80);
-    FrameWriter writer(TerminalTraits{direct, true});
+    FrameWriter writer(TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true});
     screen.feed(writer.frame(video, {}, 25, 80));
     EXPECT_EQ(difference(video, screen, direct), "");
     EXPECT_EQ(screen.unrecognised(), 0);
   }
 }
 
-// Windows below a title bar, above a help bar, or the whole screen: line steps either way move
-// the rows in the terminal and never hand one to its scrollback.
+// The screen in the middle with the border on all four sides, or the top-left part and the
+// notice; 40 columns as double-width lines or as two columns per cell.
+TEST(FrameWriterInATerminal, CentredWithTheBorderAroundOrCutWithTheSizeNotice) {
+  struct Case {
+    int rows;
+    int columns;
+    int pc_columns;
+    bool dwl;
+  };
+  const Case cases[] = {{25, 80, 80, false}, {40, 100, 80, false}, {50, 132, 80, false}, {24, 80, 80, false},
+                        {20, 60, 80, false}, {1, 1, 80, false},    {40, 100, 40, false}, {40, 101, 40, true},
+                        {25, 80, 40, true},  {24, 79, 40, true},   {3, 2, 40, true}};
+  for (const Case& k : cases) {
+    TextAdapter video;
+    video.set_mode(k.pc_columns);
+    video.set_palette(0, 0, 30, 0);  // the border: colour 0's entry
+    for (int r = 0; r < 25; ++r) write_row(video, r, "\xC9\xCD Zeile " + std::to_string(r) + " \xCD\xBB", 0x1E);
+    video.set_cursor(3, 5);
+    AlternateScreen screen(k.rows, k.columns);
+    FrameWriter writer(TerminalTraits{ColourDepth::direct, true, k.dwl});
+    screen.feed(writer.frame(video, {}, k.rows, k.columns));
+    const std::string where = std::to_string(k.rows) + "x" + std::to_string(k.columns);
+    EXPECT_EQ(difference(video, screen, true, k.dwl), "") << where;
+    EXPECT_EQ(screen.unrecognised(), 0) << where;
+  }
+}
+
+// A terminal keeps a line's double width across a resize; a frame after it makes every line
+// single-width before it erases (libvterm fails on an erase of a double-width line one column wide).
+TEST(FrameWriterInATerminal, ShrinkingAfterDoubleWidthLines) {
+  TextAdapter video;
+  video.set_mode(40);
+  write_row(video, 0, "Zeile", 0x1E);
+  AlternateScreen screen(10, 258);
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true, true});
+  screen.feed(writer.frame(video, {}, 10, 258));
+  ASSERT_TRUE(screen.double_width_row(0));
+  for (const auto& [rows, columns] : {std::pair{117, 1}, std::pair{30, 90}}) {
+    screen.resize(rows, columns);
+    screen.feed(writer.frame(video, {}, rows, columns));
+    EXPECT_EQ(difference(video, screen, true, true), "") << rows << "x" << columns;
+  }
+}
+
+TEST(FrameWriterInATerminal, TheSizeNoticeSaysWhatIsNeededAndWhatThereIs) {
+  TextAdapter video;
+  AlternateScreen screen(24, 80);
+  FrameWriter writer(TerminalTraits{});
+  screen.feed(writer.frame(video, {}, 24, 80));
+  EXPECT_EQ(screen.row_text(23), " The screen needs 80 x 25, the terminal has 80 x 24");
+  screen.resize(25, 80);
+  screen.feed(writer.frame(video, {}, 25, 80));
+  EXPECT_EQ(screen.row_text(24), "") << "gone once the terminal is big enough";
+}
+
+// Windows below a title bar, above a help bar, or the whole screen, in terminals of the PC
+// screen's size and larger: line steps either way move the rows in the terminal and never hand
+// one to its scrollback.
 TEST(FrameWriterInATerminal, LineStepsMoveTheWindowRowsWithoutScrollback) {
   struct Window {
     int top;
     int bottom;
   };
-  for (const Window w : {Window{1, 23}, Window{0, 24}, Window{0, 23}, Window{1, 24}}) {
-    TextAdapter video;
-    video.set_cursor_shape(TextAdapter::kCursorHidden);
-    auto write_row = [&video](int row, const std::string& text, std::uint8_t attr) {
-      for (int c = 0; c < 80; ++c)
-        video.put(row * 80 + c, c < static_cast<int>(text.size()) ? static_cast<std::uint8_t>(text[c]) : ' ', attr);
-    };
-    for (int r = 0; r < 25; ++r) write_row(r, r < w.top || r > w.bottom ? " Bar" : "line " + std::to_string(r), 0x70);
-    VtScreen screen(25, 80);
-    FrameWriter writer(TerminalTraits{true, true});
-    screen.feed(writer.frame(video, video.take_scrolls(), 25, 80));
-    for (int step = 0; step < 30; ++step) {
-      const bool up = step % 3 != 2;
-      video.scroll(w.top, 0, w.bottom, 79, up, 0);
-      write_row(up ? w.bottom : w.top, "line " + std::to_string(100 + step) + " of the document", 0x17);
-      const std::string out = writer.frame(video, video.take_scrolls(), 25, 80);
-      screen.feed(out);
-      ASSERT_EQ(difference(video, screen, true), "") << "window " << w.top << "-" << w.bottom << " step " << step;
-      // The moved rows are not drawn: at most the new row and, at the top of the screen, row 1.
-      EXPECT_LT(out.size(), w.top == 0 && up ? 200u : 120u) << out;
-    }
-    EXPECT_EQ(screen.scrollback_lines(), 0) << "window " << w.top << "-" << w.bottom;
-    EXPECT_EQ(screen.unrecognised(), 0);
-  }
-}
-
-// Random work on the adapter, presented now and then, in terminals of changing size: the terminal
-// must show the adapter after every frame.
-TEST(FrameWriterInATerminal, TheTerminalFollowsTheAdapterThroughRandomWork) {
-  for (bool direct : {true, false}) {
-    for (unsigned seed : {1u, 2u, 3u}) {
-      std::mt19937 rng(seed);
-      auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
+    for (const Window w : {Window{1, 23}, Window{0, 24}, Window{0, 23}, Window{1, 24}}) {
       TextAdapter video;
-      int rows = 25;
-      int columns = 80;
-      VtScreen screen(rows, columns);
-      FrameWriter writer(TerminalTraits{direct, true});
-      for (int frame = 0; frame < 200; ++frame) {
-        for (int op = pick(4) + 1; op > 0; --op) {
-          const int what = pick(100);
-          if (what < 40) {
-            const int start = pick(video.cell_count());
-            const auto attr = static_cast<std::uint8_t>(pick(256));
-            for (int k = pick(30); k >= 0; --k) video.put(start + k, static_cast<std::uint8_t>(pick(256)), attr);
-          } else if (what < 60) {
-            const int top = pick(video.rows());
-            const int bottom = top + pick(video.rows() - top);
-            const bool full = pick(3) != 0;
-            const int left = full ? 0 : pick(video.columns());
-            const int right = full ? video.columns() - 1 : left + pick(video.columns() - left);
-            video.scroll(top, left, bottom, right, pick(2) == 0, static_cast<std::uint8_t>(pick(256)));
-          } else if (what < 70) {
-            video.set_palette(pick(64), static_cast<std::uint8_t>(pick(64)), static_cast<std::uint8_t>(pick(64)),
-                              static_cast<std::uint8_t>(pick(64)));
-          } else if (what < 75) {
-            video.set_blinking(pick(2) == 0);
-          } else if (what < 80) {
-            video.set_border_entry(pick(64));
-          } else if (what < 90) {
-            video.set_cursor(pick(video.rows() + 2), pick(video.columns() + 2));
-            video.set_cursor_shape(pick(3) == 0 ? TextAdapter::kCursorHidden
-                                   : pick(2)    ? TextAdapter::kCursorStandard
-                                                : 0x0007);
-          } else if (what < 93) {
-            video.set_mode(pick(2) == 0 ? 40 : 80);
-          } else if (what < 96) {
-            const int height = pick(2) == 0 ? 8 : 14;
-            video.load_font(height, std::vector<std::uint8_t>(256 * static_cast<std::size_t>(height)));
-          } else {
-            rows = 10 + pick(50);
-            columns = 20 + pick(100);
-            screen.resize(rows, columns);
-          }
-        }
-        screen.feed(writer.frame(video, video.take_scrolls(), rows, columns));
-        ASSERT_EQ(difference(video, screen, direct), "") << "seed " << seed << " frame " << frame;
+      video.set_cursor_shape(TextAdapter::kCursorHidden);
+      for (int r = 0; r < 25; ++r)
+        write_row(video, r, r < w.top || r > w.bottom ? " Bar" : "line " + std::to_string(r), 0x70);
+      AlternateScreen screen(rows, columns);
+      FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
+      screen.feed(writer.frame(video, video.take_scrolls(), rows, columns));
+      for (int step = 0; step < 30; ++step) {
+        const bool up = step % 3 != 2;
+        video.scroll(w.top, 0, w.bottom, 79, up, 0);
+        write_row(video, up ? w.bottom : w.top, "line " + std::to_string(100 + step) + " of the document", 0x17);
+        const std::string out = writer.frame(video, video.take_scrolls(), rows, columns);
+        screen.feed(out);
+        ASSERT_EQ(difference(video, screen, true), "") << "window " << w.top << "-" << w.bottom << " step " << step;
+        // The moved rows are not drawn: only the new row.
+        EXPECT_LT(out.size(), 110u) << out;
       }
+      EXPECT_EQ(screen.scrollback_lines(), 0) << "window " << w.top << "-" << w.bottom;
       EXPECT_EQ(screen.unrecognised(), 0);
     }
   }
 }
+
+// Several one-line steps in one frame (key repeat, a paste) on terminals shorter than, as tall as
+// and taller than the PC screen: every row is drawn, none left blank.
+TEST(FrameWriterInATerminal, SeveralScrollsInOneFrameOnAnyTerminalHeight) {
+  for (const int rows : {20, 24, 25, 31}) {
+    for (const int steps : {2, 3, 6}) {
+      for (const bool up : {true, false}) {
+        for (const int top : {0, 1}) {
+          TextAdapter video;
+          video.set_cursor_shape(TextAdapter::kCursorHidden);
+          int line = 0;
+          for (int r = 0; r < 25; ++r) write_row(video, r, "line " + std::to_string(line++), 0x17);
+          AlternateScreen screen(rows, 80);
+          FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
+          screen.feed(writer.frame(video, video.take_scrolls(), rows, 80));
+          for (int frame = 0; frame < 3; ++frame) {
+            for (int k = 0; k < steps; ++k) {
+              video.scroll(top, 0, 24, 79, up, 0x17);
+              write_row(video, up ? 24 : top, "line " + std::to_string(line++), 0x17);
+            }
+            screen.feed(writer.frame(video, video.take_scrolls(), rows, 80));
+            ASSERT_EQ(difference(video, screen, true), "")
+                << rows << " rows, " << steps << " steps " << (up ? "up" : "down") << " from row " << top;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Random work on the adapter, presented now and then, in terminals of changing size from 1 x 1
+// up: the terminal must show the adapter after every frame. One test per seed, colour depth and
+// line width, so that they run in parallel.
+class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool>> {};
+
+TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
+  const auto [seed, direct, dwl] = GetParam();
+  std::mt19937 rng(seed);
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  TextAdapter video;
+  int rows = 25;
+  int columns = 80;
+  AlternateScreen screen(rows, columns);
+  FrameWriter writer(TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl});
+  for (int frame = 0; frame < 200; ++frame) {
+    for (int op = pick(4) + 1; op > 0; --op) {
+      const int what = pick(100);
+      if (what < 40) {
+        const int start = pick(video.cell_count());
+        const auto attr = static_cast<std::uint8_t>(pick(256));
+        for (int k = pick(30); k >= 0; --k) video.put(start + k, static_cast<std::uint8_t>(pick(256)), attr);
+      } else if (what < 60) {
+        const int top = pick(video.rows());
+        const int bottom = top + pick(video.rows() - top);
+        const bool full = pick(3) != 0;
+        const int left = full ? 0 : pick(video.columns());
+        const int right = full ? video.columns() - 1 : left + pick(video.columns() - left);
+        for (int k = pick(3); k >= 0; --k)
+          video.scroll(top, left, bottom, right, pick(2) == 0, static_cast<std::uint8_t>(pick(256)));
+      } else if (what < 70) {
+        video.set_palette(pick(64), static_cast<std::uint8_t>(pick(64)), static_cast<std::uint8_t>(pick(64)),
+                          static_cast<std::uint8_t>(pick(64)));
+      } else if (what < 75) {
+        video.set_blinking(pick(2) == 0);
+      } else if (what < 80) {
+        video.set_border_entry(pick(64));
+      } else if (what < 90) {
+        video.set_cursor(pick(video.rows() + 2), pick(video.columns() + 2));
+        video.set_cursor_shape(pick(3) == 0 ? TextAdapter::kCursorHidden
+                               : pick(2)    ? TextAdapter::kCursorStandard
+                                            : 0x0007);
+      } else if (what < 93) {
+        video.set_mode(pick(2) == 0 ? 40 : 80);
+      } else if (what < 96) {
+        const int height = pick(2) == 0 ? 8 : 14;
+        video.load_font(height, std::vector<std::uint8_t>(256 * static_cast<std::size_t>(height)));
+      } else {
+        rows = pick(4) == 0 ? 1 + pick(30) : 20 + pick(40);
+        columns = pick(4) == 0 ? 1 + pick(80) : 60 + pick(80);
+        screen.resize(rows, columns);
+      }
+    }
+    screen.feed(writer.frame(video, video.take_scrolls(), rows, columns));
+    ASSERT_EQ(difference(video, screen, direct, dwl), "") << "frame " << frame << " in " << rows << "x" << columns;
+  }
+  EXPECT_EQ(screen.unrecognised(), 0);
+  EXPECT_EQ(screen.scrollback_lines(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, RandomWork,
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool(), ::testing::Bool()));
 
 }  // namespace
 }  // namespace vz::testing

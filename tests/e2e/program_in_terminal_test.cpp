@@ -68,7 +68,7 @@ TEST_F(ProgramInTerminal, FirstPageOfAFormattedDocumentInItsColours) {
   EXPECT_EQ(s.cell(3, 40).bg, kBlue);
   EXPECT_EQ(s.cell(24, 79).bg, kRed);
   EXPECT_FALSE(s.cursor_visible());
-  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_TRUE(s.alternate_screen());
   EXPECT_EQ(s.unrecognised(), 0);
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
@@ -106,9 +106,10 @@ TEST_F(ProgramInTerminal, ALineStepBelowATitleBarScrollsOnlyTheWindow) {
   folder.write("DOC.TXT", lines({"TITEL=Titel", "HILFE=Hilfe"}) + numbered_lines(60));
   PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
   ASSERT_TRUE(p.wait_for(row_is(23, "Zeile 23")));
+  const std::size_t before = p.output().size();
   p.send("\x1b[B");
   ASSERT_TRUE(p.wait_for(row_is(23, "Zeile 24")));
-  const std::string step = p.output().substr(p.output().rfind("\x1b[?2026h"));
+  const std::string step = p.output().substr(before);
   EXPECT_EQ(p.screen().row_text(1), "Zeile 2");
   EXPECT_NE(p.screen().row_text(0).find("Titel"), std::string::npos);
   EXPECT_NE(p.screen().row_text(24).find("Hilfe"), std::string::npos);
@@ -120,22 +121,143 @@ TEST_F(ProgramInTerminal, ALineStepBelowATitleBarScrollsOnlyTheWindow) {
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
-TEST_F(ProgramInTerminal, LeavingShowsTheEndTextWithTheCursorBelowIt) {
+// The viewing runs on the alternate screen: the shell's screen comes back as it was, and the end
+// text is written below the command at the cursor, in default colours, with the prompt below it.
+TEST_F(ProgramInTerminal, LeavingGivesTheShellScreenBackWithTheEndTextBelowTheCommand) {
   folder.write("DOC.TXT", kFormatted);
   PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
+  p.scribble("earlier output\r\n$ videziza DOC.TXT\r\n");
   ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+  EXPECT_TRUE(p.screen().alternate_screen());
+  EXPECT_NE(p.output().find("\x1b[?1007h"), std::string::npos) << "the mouse wheel sends cursor keys";
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
   const VtScreen& s = p.screen();
-  EXPECT_EQ(s.row_text(0), "Auf Wiedersehen");
-  for (int r = 1; r < 25; ++r) EXPECT_EQ(s.row_text(r), "") << "row " << r;
-  EXPECT_TRUE(s.cell(0, 0).fg.is_default);
-  EXPECT_TRUE(s.cell(0, 0).bg.is_default);
-  EXPECT_TRUE(s.cell(10, 10).bg.is_default);
-  EXPECT_EQ(s.cursor_row(), 1);
+  EXPECT_FALSE(s.alternate_screen());
+  EXPECT_NE(p.output().find("\x1b[?1007l"), std::string::npos);
+  EXPECT_EQ(s.row_text(0), "earlier output");
+  EXPECT_EQ(s.row_text(1), "$ videziza DOC.TXT");
+  EXPECT_EQ(s.row_text(2), "Auf Wiedersehen");
+  for (int r = 3; r < 25; ++r) EXPECT_EQ(s.row_text(r), "") << "row " << r;
+  EXPECT_TRUE(s.cell(2, 0).fg.is_default);
+  EXPECT_TRUE(s.cell(2, 0).bg.is_default);
+  EXPECT_EQ(s.cursor_row(), 3) << "the prompt comes below the end text";
   EXPECT_EQ(s.cursor_column(), 0);
   EXPECT_TRUE(s.cursor_visible());
+  EXPECT_EQ(s.scrollback_lines(), 0);
   EXPECT_TRUE(same_settings(p.initial_termios(), p.current_termios()));
+}
+
+// Many line steps leave nothing of the document in the scrollback, at the PC screen's size and in
+// a large terminal (where the screen is centred and the rows between the borders scroll).
+TEST_F(ProgramInTerminal, NothingReachesTheScrollbackAfterAHundredSteps) {
+  folder.write("DOC.TXT", numbered_lines(300));
+  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{50, 132}}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), rows, columns);
+    const int top = (rows - 25) / 2;
+    const int left = (columns - 80) / 2;
+    const std::string indent(static_cast<std::size_t>(left), ' ');
+    ASSERT_TRUE(p.wait_for(row_is(top + 24, indent + "Zeile 25")));
+    for (int i = 0; i < 100; ++i) p.send("\x1b[B");
+    ASSERT_TRUE(p.wait_for(row_is(top + 24, indent + "Zeile 125"))) << p.screen().row_text(top + 24);
+    EXPECT_EQ(p.screen().row_text(top), indent + "Zeile 101");
+    EXPECT_EQ(p.screen().scrollback_lines(), 0) << rows << "x" << columns;
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.screen().scrollback_lines(), 0) << rows << "x" << columns;
+  }
+}
+
+TEST_F(ProgramInTerminal, TheScreenIsCentredWithTheBorderOnFourSides) {
+  folder.write("DOC.TXT", kFormatted);
+  PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 40, 100);
+  // 40 - 25 rows leave 7 above and 8 below; 100 - 80 columns leave 10 on each side.
+  ASSERT_TRUE(p.wait_for(row_is(9, std::string(10, ' ') + "Zeile zwei")));
+  const VtScreen& s = p.screen();
+  for (const auto& [r, c] :
+       {std::pair{0, 0}, std::pair{6, 50}, std::pair{32, 50}, std::pair{39, 99}, std::pair{20, 9}, std::pair{20, 90}})
+    EXPECT_EQ(s.cell(r, c).bg, kGreen) << r << "," << c;
+  EXPECT_EQ(s.cell(7, 10).bg, kRed) << "the title bar's first cell";
+  EXPECT_EQ(s.cell(31, 89).bg, kRed) << "the help bar's last cell";
+  expect_colours(s, 9, 10, kYellow, kBlue);
+  p.send("\x1b");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// A default xterm has 24 rows: the last shows what is missing, in reverse video.
+TEST_F(ProgramInTerminal, TheSizeNoticeInATerminalTooSmall) {
+  folder.write("DOC.TXT", kFormatted);
+  PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 24, 80);
+  ASSERT_TRUE(p.wait_for(row_is(23, " The screen needs 80 x 25, the terminal has 80 x 24")));
+  EXPECT_NE(p.screen().row_text(0).find("Handbuch"), std::string::npos);
+  expect_colours(p.screen(), 23, 1, kBlack, kLightGrey);
+  p.resize(25, 80);
+  ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.row_text(24).find("Esc: Ende") != std::string::npos; }));
+  p.send("\x1b");
+  EXPECT_EQ(p.wait_exit(), 0);
+}
+
+// 40 columns: double-width lines where the terminal draws them, else two columns per cell.
+TEST_F(ProgramInTerminal, FortyColumnsAsDoubleWidthLinesOrTwoColumnsPerCell) {
+  folder.write("DOC.TXT", lines({"SPALTEN=40", "TITEL=Schmal", "Breite Zeichen"}));
+  for (const char* dwl : {"1", "0"}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"VIDEZIZA_DOUBLE_WIDTH", dwl}});
+    const bool wide = std::string(dwl) == "1";
+    ASSERT_TRUE(p.wait_for(row_is(1, wide ? "Breite Zeichen" : "B r e i t e   Z e i c h e n")))
+        << p.screen().row_text(1);
+    for (int r = 0; r < 25; ++r) EXPECT_EQ(p.screen().double_width_row(r), wide) << "row " << r;
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+// The depth the terminal has: 256 colours from terminfo, the Linux console's 16 as SGR 30-37 and
+// 40-47 with bold, another terminal's 16, and plain text where the cursor cannot be placed.
+TEST_F(ProgramInTerminal, ColoursAtTheTerminalsDepth) {
+  folder.write("DOC.TXT", kFormatted);
+  {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"COLORTERM", ""}});
+    ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+    EXPECT_EQ(p.screen().cell(2, 0).bg.index, 19) << "blue: 0, 0, 175";
+    EXPECT_EQ(p.screen().cell(2, 0).fg.index, 227) << "yellow: 255, 255, 95";
+    EXPECT_EQ(p.output().find("8;2;"), std::string::npos);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"COLORTERM", ""}, {"TERM", "linux"}});
+    ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+    const ScreenCell c = p.screen().cell(2, 0);
+    EXPECT_EQ(c.bg.index, 4) << "SGR 44";
+    EXPECT_EQ(c.fg.index, 3) << "SGR 33";
+    EXPECT_TRUE(c.bold) << "bold makes the console's brown yellow";
+    EXPECT_EQ(p.screen().cell(0, 10).bg.index, 1) << "red title bar: SGR 41";
+    EXPECT_EQ(p.output().find("8;5;"), std::string::npos);
+    EXPECT_EQ(p.output().find("8;2;"), std::string::npos);
+    EXPECT_EQ(p.output().find(" q"), std::string::npos) << "no cursor shapes on the console";
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    // Another terminal of 8 or 16 colours: the bright ones as SGR 90-97 and 100-107, so that a
+    // bright background does not blink.
+    folder.write("BRIGHT.TXT", lines({"[0,11 Hell"}));
+    PtyProgram p({"BRIGHT.TXT", "/Q"}, folder.path(), 25, 80, {{"COLORTERM", ""}, {"TERM", "xterm"}});
+    ASSERT_TRUE(p.wait_for(row_is(0, "Hell")));
+    const ScreenCell c = p.screen().cell(0, 0);
+    EXPECT_EQ(c.bg.index, 14) << "SGR 106";
+    EXPECT_EQ(c.fg.index, 0) << "SGR 30";
+    EXPECT_FALSE(c.blink);
+    EXPECT_EQ(p.screen().cell(1, 0).bg.index, 4) << "blue: SGR 44";
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"TERM", "dumb"}});
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << "no control sequence at all";
+    EXPECT_NE(p.output().find("Warnung\r\nZeile zwei"), std::string::npos) << p.output();
+  }
 }
 
 // The keys that end the viewer, as terminals send them; Ctrl+F7 (0, 100) is upper-cased to F10.
@@ -150,17 +272,21 @@ TEST_F(ProgramInTerminal, EndingKeysFromTerminalSequences) {
   }
 }
 
+// A start-up message is written like any command's, below the command, with nothing cleared.
 TEST_F(ProgramInTerminal, MissingFileGivesTheMessageAndCode7) {
   PtyProgram p({"NOSUCH.TXT"}, folder.path(), 25, 80);
+  p.scribble("$ videziza NOSUCH.TXT\r\n");
   EXPECT_EQ(p.wait_exit(), 7);
   const VtScreen& s = p.screen();
-  EXPECT_EQ(s.row_text(0), "NOSUCH.TXT");
-  EXPECT_EQ(s.row_text(1), "Error: File MERU.HLP was not found. Please ensure that all files were");
-  EXPECT_EQ(s.row_text(2), "       extracted or specify a different file on the command line.");
-  EXPECT_EQ(s.row_text(3), "");
-  EXPECT_EQ(s.cursor_row(), 3);
+  EXPECT_EQ(s.row_text(0), "$ videziza NOSUCH.TXT");
+  EXPECT_EQ(s.row_text(1), "NOSUCH.TXT");
+  EXPECT_EQ(s.row_text(2), "Error: File MERU.HLP was not found. Please ensure that all files were");
+  EXPECT_EQ(s.row_text(3), "       extracted or specify a different file on the command line.");
+  EXPECT_EQ(s.row_text(4), "");
+  EXPECT_EQ(s.cursor_row(), 4);
   EXPECT_TRUE(s.cursor_visible());
-  EXPECT_TRUE(s.cell(1, 0).fg.is_default);
+  EXPECT_TRUE(s.cell(2, 0).fg.is_default);
+  EXPECT_EQ(p.output().find("\x1b[?1049h"), std::string::npos) << "the alternate screen was never needed";
 }
 
 TEST_F(ProgramInTerminal, UsageTextStaysWithCode0) {
@@ -176,25 +302,27 @@ TEST_F(ProgramInTerminal, UsageTextStaysWithCode0) {
   EXPECT_TRUE(s.cursor_visible());
 }
 
-TEST_F(ProgramInTerminal, ResizeRedrawsWithTheBorderAroundTheScreen) {
+TEST_F(ProgramInTerminal, ResizeRedrawsCentredOrCut) {
   folder.write("DOC.TXT", kFormatted);
   PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
   ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
 
   p.resize(30, 90);
-  ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.cell(27, 85).bg == kGreen; }));
-  EXPECT_EQ(p.screen().cell(2, 85).bg, kGreen);
-  EXPECT_EQ(p.screen().cell(27, 5).bg, kGreen);
-  EXPECT_EQ(p.screen().row_text(2), "Zeile zwei");
-  expect_colours(p.screen(), 2, 0, kYellow, kBlue);
-  EXPECT_EQ(p.screen().cell(2, 79).bg, kBlue);
+  ASSERT_TRUE(p.wait_for(row_is(4, "     Zeile zwei")));
+  EXPECT_EQ(p.screen().cell(0, 0).bg, kGreen);
+  EXPECT_EQ(p.screen().cell(29, 89).bg, kGreen);
+  EXPECT_EQ(p.screen().cell(4, 4).bg, kGreen);
+  EXPECT_EQ(p.screen().cell(4, 85).bg, kGreen);
+  expect_colours(p.screen(), 4, 5, kYellow, kBlue);
+  EXPECT_EQ(p.screen().cell(4, 84).bg, kBlue);
 
   // A terminal that lost its content while it shrank gets the part that fits drawn again.
   p.scribble("\x1b[2J");
   p.resize(20, 60);
   ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
-  EXPECT_EQ(p.screen().cell(19, 59).bg, kBlue);
+  EXPECT_EQ(p.screen().cell(18, 59).bg, kBlue);
   EXPECT_NE(p.screen().row_text(0).find("Handbuch"), std::string::npos);
+  EXPECT_EQ(p.screen().row_text(19), " The screen needs 80 x 25, the terminal has 60 x 20");
   p.send("\x1b");
   EXPECT_EQ(p.wait_exit(), 0);
 }
@@ -212,6 +340,7 @@ TEST_F(ProgramInTerminal, EndingSignalsGiveTheTerminalBack) {
     EXPECT_TRUE(same_settings(p.initial_termios(), p.current_termios())) << "signal " << sig;
     EXPECT_TRUE(p.screen().cursor_visible()) << "signal " << sig;
     EXPECT_TRUE(p.screen().cell(0, 0).bg.is_default) << "signal " << sig;
+    EXPECT_FALSE(p.screen().alternate_screen()) << "signal " << sig;
   }
 }
 

@@ -39,7 +39,8 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, const std::string& 
   ::tcgetattr(slave_, &initial_);
   std::vector<std::string> argv_text{program};
   argv_text.insert(argv_text.end(), args.begin(), args.end());
-  std::map<std::string, std::string> environment{{"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}};
+  std::map<std::string, std::string> environment{
+      {"TERM", "xterm-256color"}, {"COLORTERM", "truecolor"}, {"VIDEZIZA_DOUBLE_WIDTH", "0"}};
   for (const auto& [k, v] : env) environment[k] = v;
 
   pid_ = ::fork();

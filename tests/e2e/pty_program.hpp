@@ -17,8 +17,9 @@ namespace vz::testing {
 class PtyProgram {
  public:
   // Starts the program with the arguments in folder, in a terminal of rows x columns with
-  // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor unless overridden).
-  // `program` is the viewer unless another is named (a shell, to run the viewer under job control).
+  // TERM=xterm-256color and the given extra environment (COLORTERM=truecolor and
+  // VIDEZIZA_DOUBLE_WIDTH=0 unless overridden). `program` is the viewer unless another is named (a
+  // shell, to run the viewer under job control).
   PtyProgram(const std::vector<std::string>& args, const std::string& folder, int rows, int columns,
              const std::map<std::string, std::string>& env = {}, const std::string& program = VIDEZIZA_BINARY);
   ~PtyProgram();

@@ -29,21 +29,12 @@ int VtScreen::on_settermprop(int prop, void* value, void* user) {
   auto* self = static_cast<VtScreen*>(user);
   auto* v = static_cast<VTermValue*>(value);
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE:
-      self->cursor_visible_ = v->boolean != 0;
-      break;
-    case VTERM_PROP_CURSORSHAPE:
-      self->cursor_shape_ = v->number;
-      break;
-    case VTERM_PROP_ALTSCREEN:
-      self->alternate_screen_ = v->boolean != 0;
-      break;
+    case VTERM_PROP_CURSORVISIBLE: self->cursor_visible_ = v->boolean != 0; break;
+    case VTERM_PROP_CURSORSHAPE: self->cursor_shape_ = v->number; break;
+    case VTERM_PROP_ALTSCREEN: self->alternate_screen_ = v->boolean != 0; break;
     case VTERM_PROP_TITLE:
-    case VTERM_PROP_ICONNAME:
-      ++self->titles_set_;
-      break;
-    default:
-      break;
+    case VTERM_PROP_ICONNAME: ++self->titles_set_; break;
+    default: break;
   }
   return 1;
 }
@@ -107,6 +98,7 @@ ScreenCell VtScreen::cell(int row, int column) const {
   out.fg = convert(screen_, c.fg, true);
   out.bg = convert(screen_, c.bg, false);
   out.blink = c.attrs.blink != 0;
+  out.bold = c.attrs.bold != 0;
   return out;
 }
 
@@ -120,6 +112,11 @@ std::string VtScreen::row_text(int row) const {
   }
   text.resize(kept);
   return text;
+}
+
+bool VtScreen::double_width_row(int row) const {
+  const VTermLineInfo* info = vterm_state_get_lineinfo(vterm_obtain_state(vt_), row);
+  return info != nullptr && info->doublewidth != 0;
 }
 
 int VtScreen::cursor_row() const {

@@ -18,8 +18,8 @@ struct ScreenColour {
   bool is_default = false;  // the terminal's own default colour, not one that was set
   int index = -1;           // the 256-colour index it was set by, -1 for direct colour
   // The same colour as seen on the screen (however it was named).
-  friend bool operator==(const ScreenColour& a, const ScreenColour& b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.is_default == b.is_default;
+  friend bool operator==(const ScreenColour& x, const ScreenColour& y) {
+    return x.r == y.r && x.g == y.g && x.b == y.b && x.is_default == y.is_default;
   }
 };
 
@@ -28,6 +28,7 @@ struct ScreenCell {
   ScreenColour fg;
   ScreenColour bg;
   bool blink = false;
+  bool bold = false;
 };
 
 class VtScreen {
@@ -45,6 +46,8 @@ class VtScreen {
   ScreenCell cell(int row, int column) const;
   // The row's glyphs as UTF-8, trailing blanks dropped.
   std::string row_text(int row) const;
+  // Whether the row is a double-width line (DECDWL): its cells are then columns() / 2 wide ones.
+  bool double_width_row(int row) const;
   int cursor_row() const;
   int cursor_column() const;
   bool cursor_visible() const { return cursor_visible_; }

@@ -55,6 +55,25 @@ inline constexpr std::string_view kIndex = "\033D";
 inline constexpr std::string_view kReverseIndex = "\033M";
 // CR LF: the cursor to the start of the next row (the display never sends it on the bottom row).
 inline constexpr std::string_view kNextRow = "\r\n";
+// CR: the cursor to the start of its row.
+inline constexpr std::string_view kCarriageReturn = "\r";
+// LF on the bottom row with no scroll region: the whole screen moves up one row and a row in the
+// current background appears (output post-processing is off, so no carriage return is added).
+inline constexpr std::string_view kLineFeed = "\n";
+
+// DECSET 1049: the alternate screen, entered with the cursor saved and the screen cleared; left
+// with the normal screen and its cursor back as they were. Nothing on it reaches the scrollback.
+inline constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
+inline constexpr std::string_view kLeaveAlternateScreen = "\x1b[?1049l";
+// DECSET 1007, alternate scroll: on the alternate screen the mouse wheel sends cursor-up and
+// cursor-down keys (xterm, VTE, Konsole), so it moves through the document.
+inline constexpr std::string_view kAlternateScrollOn = "\x1b[?1007h";
+inline constexpr std::string_view kAlternateScrollOff = "\x1b[?1007l";
+
+// DECDWL / DECSWL: the cursor's row becomes a double-width line (half as many cells, each two
+// columns wide) / a single-width line again.
+inline constexpr std::string_view kDoubleWidthLine = "\x1b#6";
+inline constexpr std::string_view kSingleWidthLine = "\x1b#5";
 
 // SGR parameter texts, joined with ";" inside one "CSI ... m".
 inline constexpr std::string_view kSgrBlink = "5";
@@ -125,6 +144,15 @@ inline void append_sgr_direct(std::string& out, bool background, std::uint8_t r,
 inline void append_sgr_indexed(std::string& out, bool background, std::uint8_t index) {
   out += background ? "48;5;" : "38;5;";
   append_number(out, index);
+}
+// The console's SGR colours: 30-37 / 40-47 in the ANSI order of the colour (0 black, 1 red, 2
+// green, 4 blue, ...), with bold (1, else 22) for a bright foreground and blink (5, else 25) for a
+// bright background: the kernel turns them into the attribute byte of the PC's text cell, whose
+// bit 3 is bold and bit 7 the blink bit.
+inline void append_sgr_console(std::string& out, bool background, int ansi, bool bright) {
+  out += background ? '4' : '3';
+  out += static_cast<char>('0' + ansi);
+  out += background ? (bright ? ";5" : ";25") : (bright ? ";1" : ";22");
 }
 inline constexpr std::string_view kSgrStart = "\x1b[";
 inline constexpr char kSgrEnd = 'm';

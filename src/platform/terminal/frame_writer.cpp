@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "platform/cp437.hpp"
-#include "platform/utf8.hpp"
 #include "platform/terminal/escapes.hpp"
+#include "platform/utf8.hpp"
 
 namespace vz::term {
 
@@ -14,6 +14,11 @@ namespace {
 
 constexpr char32_t kBlank = U' ';
 constexpr char32_t kFullBlock = 0x2588;
+// Cells past the end of a double-width line: the terminal has none there.
+constexpr char32_t kDead = 0;
+// A cell whose look the terminal does not say: it differs from every wanted cell.
+constexpr char32_t kUnknown = 0xFFFFFFFF;
+constexpr int kPcScreenColumns = 80;  // terminal columns of both PC modes (40 cells are two wide)
 
 // Code page 437 glyphs whose right edge carries a single horizontal stroke (─ ┌ └ ├ ┬ ┴ ┼ ╓ ╙ ╟
 // ╥ ╨ ╫) or a double one (═ ╔ ╚ ╠ ╦ ╩ ╬ ╒ ╘ ╞ ╤ ╧ ╪), and the shades and blocks that fill the cell's
@@ -43,6 +48,10 @@ TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
   return TermCell{glyph, fg, bg, blink};
 }
 
+std::string size_text(int columns, int rows, const char* between) {
+  return std::to_string(columns) + between + std::to_string(rows);
+}
+
 }  // namespace
 
 std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
@@ -55,35 +64,119 @@ std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
   return {g, kBlank};
 }
 
-FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
-  for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = cp437::glyph(static_cast<std::uint8_t>(b));
+std::string console_text(const TextAdapter& video) {
+  std::vector<std::string> lines;
+  std::size_t kept = 0;
+  for (int r = 0; r < video.rows(); ++r) {
+    int end = video.columns();
+    while (end > 0 && cp437::glyph(video.cell_at(r, end - 1).ch) == kBlank) --end;
+    std::string line;
+    for (int c = 0; c < end; ++c) append_glyph(line, cp437::glyph(video.cell_at(r, c).ch));
+    lines.push_back(std::move(line));
+    if (end > 0) kept = lines.size();
+  }
+  std::string out;
+  for (std::size_t r = 0; r < kept; ++r) {
+    out += lines[r];
+    out += esc::kNextRow;
+  }
+  return out;
 }
 
-ColourCode FrameWriter::code_of(int slot, Rgb value) {
-  const auto i = static_cast<std::size_t>(slot);
-  if (!code_known_[i] || !(code_rgb_[i] == value)) {
-    code_[i] = colour_code(value, traits_.direct_colour);
-    code_rgb_[i] = value;
-    code_known_[i] = true;
+FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
+  for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = cp437::glyph(static_cast<std::uint8_t>(b));
+  notice_fg_ = colour_code(TextAdapter::standard_palette_entry(0), traits_.depth);
+  notice_bg_ = colour_code(TextAdapter::standard_palette_entry(7), traits_.depth, true, true);
+}
+
+ColourCode FrameWriter::code_of(int slot, Rgb value, bool background) {
+  const bool dark_only = background && state_.blinking;
+  CodeCache& c = codes_[static_cast<std::size_t>(slot)];
+  if (!c.known || !(c.rgb == value) || c.dark_only != dark_only) {
+    c.code = colour_code(value, traits_.depth, background, dark_only);
+    c.rgb = value;
+    c.dark_only = dark_only;
+    c.known = true;
   }
-  return code_[i];
+  return c.code;
 }
 
 FrameWriter::ColourState FrameWriter::colour_state(const TextAdapter& video) {
+  state_.blinking = video.blinking();
   ColourState state;
-  for (int c = 0; c < 16; ++c) state.colour[static_cast<std::size_t>(c)] = code_of(c, video.colour_rgb(c));
-  state.border = code_of(16, video.palette(video.border_entry()));
   state.blinking = video.blinking();
+  for (int c = 0; c < 16; ++c) {
+    state.fg[static_cast<std::size_t>(c)] = code_of(c, video.colour_rgb(c), false);
+    state.bg[static_cast<std::size_t>(c)] = code_of(16 + c, video.colour_rgb(c), true);
+  }
+  state.border = code_of(32, video.palette(video.border_entry()), true);
   state.columns = video.columns();
   state.rows = video.rows();
   return state;
 }
 
+FrameWriter::Geometry FrameWriter::geometry(const TextAdapter& video) const {
+  Geometry g;
+  const bool forty = video.columns() == 40;
+  g.dwl = forty && traits_.double_width_lines && columns_ >= 2;
+  g.wide = forty && !g.dwl;
+  g.notice = rows_ < video.rows() || columns_ < kPcScreenColumns;
+  const int usable_rows = rows_ - (g.notice ? 1 : 0);
+  g.shown_rows = std::clamp(usable_rows, 0, video.rows());
+  g.row_offset = std::max(0, (usable_rows - video.rows()) / 2);
+  g.column_offset =
+      g.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2) : std::max(0, (columns_ - kPcScreenColumns) / 2);
+  return g;
+}
+
+int FrameWriter::pc_row_of(int r) const {
+  const int p = r - geo_.row_offset;
+  return p >= 0 && p < geo_.shown_rows ? p : -1;
+}
+
+int FrameWriter::row_width(int r) const {
+  return geo_.dwl && pc_row_of(r) >= 0 ? columns_ / 2 : columns_;
+}
+
+FrameWriter::Line FrameWriter::wanted_line(int r) const {
+  return geo_.dwl && pc_row_of(r) >= 0 ? Line::wide : Line::single;
+}
+
+void FrameWriter::compose_notice(TermCell* out) {
+  // The size notice: the size the screen needs and the size the terminal has, in the PC's reverse
+  // video, shortened where the terminal is narrow.
+  const std::string needed = size_text(kPcScreenColumns, state_.rows, " x ");
+  const std::string there = size_text(columns_, rows_, " x ");
+  std::string text = " The screen needs " + needed + ", the terminal has " + there;
+  if (static_cast<int>(text.size()) > columns_)
+    text = size_text(kPcScreenColumns, state_.rows, "x") + ">" + size_text(columns_, rows_, "x");
+  for (int c = 0; c < columns_; ++c) {
+    const char32_t glyph =
+        c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[static_cast<std::size_t>(c)]) : kBlank;
+    out[c] = make_cell(glyph, notice_fg_, notice_bg_, false);
+  }
+}
+
 void FrameWriter::compose_row(int r) {
-  const int scale = state_.columns == 40 ? 2 : 1;
-  const int inside = r < std::min(state_.rows, rows_) ? std::min(state_.columns * scale, columns_) : 0;
-  auto out = wanted_.begin() + static_cast<std::ptrdiff_t>(r * columns_);
-  const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(r) * state_.columns;
+  TermCell* out = wanted_.data() + static_cast<std::ptrdiff_t>(r) * columns_;
+  row_composed_[static_cast<std::size_t>(r)] = 1;
+  const TermCell border{kBlank, 0, state_.border, false};
+  if (geo_.notice && r == rows_ - 1) {
+    compose_notice(out);
+    return;
+  }
+  const int p = pc_row_of(r);
+  if (p < 0) {
+    std::fill_n(out, columns_, border);
+    return;
+  }
+  const int width = row_width(r);
+  const int scale = geo_.wide ? 2 : 1;
+  const int start = std::min(geo_.column_offset, width);
+  const int inside = std::min(state_.columns * scale, width - start);
+  std::fill_n(out, start, border);
+  const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(p) * state_.columns;
+  const bool console = traits_.depth == ColourDepth::pc16;
   for (int c = 0; c < inside; ++c) {
     const Cell cell = row[c / scale];
     char32_t glyph = glyphs_[cell.ch];
@@ -94,46 +187,53 @@ void FrameWriter::compose_row(int r) {
     // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
     const int background = state_.blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
     const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
-    *out++ =
-        make_cell(glyph, state_.colour[cell.attr & 15], state_.colour[static_cast<std::size_t>(background)], blink);
+    TermCell t = make_cell(glyph, state_.fg[cell.attr & 15], state_.bg[static_cast<std::size_t>(background)], blink);
+    // The console's blink is its attribute bit 7, which its background colour code carries.
+    if (console && t.blink) {
+      t.bg |= 8;
+      t.blink = false;
+    }
+    out[start + c] = t;
   }
-  std::fill_n(out, columns_ - inside, TermCell{kBlank, 0, state_.border, false});
-  row_composed_[static_cast<std::size_t>(r)] = 1;
+  std::fill(out + start + inside, out + width, border);
+  std::fill(out + width, out + columns_, TermCell{kDead, 0, 0, false});
 }
 
 const TermCell& FrameWriter::wanted_at(int row, int column) {
   if (!row_composed_[static_cast<std::size_t>(row)]) compose_row(row);
-  return wanted_[static_cast<std::size_t>(row * columns_ + column)];
+  return wanted_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
 }
 
-// A row whose adapter cells are those it was last drawn from shows the right thing already.
+// A PC row whose adapter cells are those it was last drawn from shows the right thing already; the
+// border and notice rows change only with the colours and the geometry.
 bool FrameWriter::row_unchanged(int r) const {
-  if (r >= state_.rows) return true;
-  const auto begin = static_cast<std::ptrdiff_t>(r) * state_.columns;
+  const int p = pc_row_of(r);
+  if (p < 0) return true;
+  const auto begin = static_cast<std::ptrdiff_t>(p) * state_.columns;
   static_assert(sizeof(Cell) == 2, "cells compare as bytes");
   return std::memcmp(cells_.data() + begin, last_cells_.data() + begin,
                      static_cast<std::size_t>(state_.columns) * sizeof(Cell)) == 0;
 }
 
 std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollRecord> scrolls, int rows, int columns) {
-  rows = std::max(rows, 1);
-  columns = std::max(columns, 1);
+  rows = std::clamp(rows, 1, kMaxRows);
+  columns = std::clamp(columns, 1, kMaxColumns);
   const bool full = !valid_ || rows != rows_ || columns != columns_;
   rows_ = rows;
   columns_ = columns;
   state_ = colour_state(video);
+  geo_ = geometry(video);
   // A change of colours, border, blinking or geometry touches every row.
   const bool every_row =
       full || !(state_ == last_state_) || last_cells_.size() != static_cast<std::size_t>(video.cell_count());
   cells_ = video.save_cells();
-  wanted_.resize(static_cast<std::size_t>(rows_ * columns_));
+  wanted_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
   row_composed_.assign(static_cast<std::size_t>(rows_), 0);
   row_dirty_.assign(static_cast<std::size_t>(rows_), every_row ? 1 : 0);
+  pen_first_.assign(static_cast<std::size_t>(rows_), 0);
 
   std::string out;
   out.reserve(full ? 4096 : 256);
-  out += esc::kBeginSync;
-  const std::size_t empty_size = out.size();
   if (full) {
     start_full_redraw(out);
   } else if (static_cast<int>(scrolls.size()) <= rows_ / 2) {
@@ -144,25 +244,31 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   for (int r = 0; r < rows_; ++r)
     if (!row_dirty_[static_cast<std::size_t>(r)] && !row_unchanged(r)) row_dirty_[static_cast<std::size_t>(r)] = 1;
   draw_changes(out);
-  end_scroll_region(out);
   place_cursor(out, video);
   last_cells_.swap(cells_);
   last_state_ = state_;
-  if (out.size() == empty_size) return {};
-  out += esc::kEndSync;
-  return out;
+  if (out.size() <= kTearBytes) return out;
+  std::string framed;
+  framed.reserve(out.size() + esc::kBeginSync.size() + esc::kEndSync.size());
+  framed += esc::kBeginSync;
+  framed += out;
+  framed += esc::kEndSync;
+  return framed;
 }
 
 void FrameWriter::start_full_redraw(std::string& out) {
   // The screen is erased in the background most cells want, so only the others need drawing.
   std::vector<std::pair<ColourCode, int>> counts;
-  for (int r = 0; r < rows_; ++r) wanted_at(r, 0);
-  for (const TermCell& c : wanted_) {
-    auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == c.bg; });
-    if (it == counts.end())
-      counts.emplace_back(c.bg, 1);
-    else
-      ++it->second;
+  for (int r = 0; r < rows_; ++r) {
+    const int width = row_width(r);
+    for (int c = 0; c < width; ++c) {
+      const ColourCode bg = wanted_at(r, c).bg;
+      auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == bg; });
+      if (it == counts.end())
+        counts.emplace_back(bg, 1);
+      else
+        ++it->second;
+    }
   }
   const ColourCode bg = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                           return a.second < b.second;
@@ -171,8 +277,18 @@ void FrameWriter::start_full_redraw(std::string& out) {
   out += esc::kHideCursor;
   cursor_shown_ = false;
   out += esc::kResetScrollRegion;
+  region_top_ = -1;
+  region_bottom_ = -1;
   out += esc::kResetColours;
   pen_ = Pen{};
+  // Where lines may have been made double-width, every line is made single-width first: an erase
+  // of a double-width line clears only its half.
+  if (traits_.double_width_lines) {
+    for (int r = 0; r < rows_; ++r) {
+      esc::append_cursor_to(out, r, 0);
+      out += esc::kSingleWidthLine;
+    }
+  }
   use_background(out, bg);
   out += esc::kEraseScreen;
   cursor_row_ = 0;
@@ -181,77 +297,108 @@ void FrameWriter::start_full_redraw(std::string& out) {
   shown_.assign(wanted_.size(), TermCell{kBlank, 0, bg, false});
   shown_row_.resize(static_cast<std::size_t>(rows_));
   for (int r = 0; r < rows_; ++r) shown_row_[static_cast<std::size_t>(r)] = r;
+  slot_line_.assign(static_cast<std::size_t>(rows_), Line::single);
   valid_ = true;
+  drawn_ = true;
+}
+
+void FrameWriter::set_scroll_region(std::string& out, int top, int bottom) {
+  esc::append_scroll_region(out, top, bottom);
+  region_top_ = top;
+  region_bottom_ = bottom;
+  // DECSTBM puts the cursor home.
+  cursor_row_ = 0;
+  cursor_column_ = 0;
+  cursor_known_ = true;
 }
 
 void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool every_row) {
-  const int bottom = std::min(s.bottom, rows_ - 1);
-  if (s.top < 0 || s.top >= bottom) return;
-  // Rows moving up into the screen's top row would hand that row to the scrollback of some
-  // terminals (libvterm, xterm with a scroll bar), whatever the sequence: so the terminal moves
-  // the rows below it, and the top row is drawn anew.
-  const int top = (s.up && s.top == 0) ? 1 : s.top;
-  if (top != s.top) row_dirty_[0] = 1;
+  // Only the PC rows the terminal shows move; rows below them are not on the terminal.
+  const int last = std::min(s.bottom, geo_.shown_rows - 1);
+  if (s.top < 0 || s.top >= last) return;
   // The rows the terminal shows were drawn from the adapter rows one further on: the record of
   // those cells moves the same way, so rows that moved need no drawing.
   if (!every_row) {
-    const int last = std::min(s.bottom, state_.rows - 1);
     auto cells_row = [this](int r) { return last_cells_.begin() + static_cast<std::ptrdiff_t>(r) * state_.columns; };
     if (s.up)
       std::copy(cells_row(s.top + 1), cells_row(last + 1), cells_row(s.top));
     else
       std::copy_backward(cells_row(s.top), cells_row(last), cells_row(last + 1));
   }
+  const int top = s.top + geo_.row_offset;
+  const int bottom = last + geo_.row_offset;
   const int fill_row = s.up ? bottom : top;
+  // Rows still to be drawn move with the rows.
+  const auto dirty_first = row_dirty_.begin() + top;
+  const auto dirty_last = row_dirty_.begin() + bottom + 1;
+  std::rotate(dirty_first, s.up ? dirty_first + 1 : dirty_last - 1, dirty_last);
   row_dirty_[static_cast<std::size_t>(fill_row)] = 1;
-  if (top >= bottom) return;
+  const auto pen_first = pen_first_.begin() + top;
+  std::rotate(pen_first, s.up ? pen_first + 1 : pen_first + (bottom - top), pen_first + (bottom - top + 1));
+  pen_first_[static_cast<std::size_t>(fill_row)] = 0;
 
-  // The row that appears is filled in the background its wanted content ends with, so the row's
-  // trailing blanks need no drawing (the terminal erases in the current background).
-  const int screen_columns = state_.columns * (state_.columns == 40 ? 2 : 1);
-  const ColourCode fill = wanted_at(fill_row, std::min(screen_columns, columns_) - 1).bg;
-  const TermCell* first = nullptr;
-  for (int c = 0; c < columns_ && first == nullptr; ++c)
-    if (wanted_at(fill_row, c).glyph != kBlank) first = &wanted_at(fill_row, c);
-  if (first != nullptr && first->bg == fill)
-    use_colours(out, *first);
-  else
-    use_background(out, fill);
-
-  if (bottom == rows_ - 1) {
-    // Rows down to the bottom of the screen: a line deleted or inserted at their top.
-    end_scroll_region(out);
-    esc::append_cursor_to(out, top, 0);
-    out += s.up ? esc::kDeleteLine : esc::kInsertLine;
-    cursor_row_ = top;
+  // The row that appears is filled in the background its wanted content ends with (the border,
+  // where there is one), so the row's trailing blanks need no drawing (the terminal erases in the
+  // current background).
+  // A row of two colours (text between borders) filled in the background the pen has already
+  // needs one colour change less: its cells in that colour are drawn first.
+  const ColourCode fill = wanted_at(fill_row, row_width(fill_row) - 1).bg;
+  bool pen_colour_wanted = false;
+  for (int c = 0; c < row_width(fill_row) && !pen_colour_wanted; ++c)
+    pen_colour_wanted = pen_.bg_known && wanted_at(fill_row, c).bg == pen_.bg;
+  if (pen_colour_wanted && pen_.bg != fill) {
+    pen_first_[static_cast<std::size_t>(fill_row)] = 1;
   } else {
-    // Rows above the bottom: a scroll region of exactly those rows and an index at its edge,
-    // which leaves the cursor on the new row.
-    if (region_top_ != top || region_bottom_ != bottom) {
-      esc::append_scroll_region(out, top, bottom);
-      region_top_ = top;
-      region_bottom_ = bottom;
-    }
-    esc::append_cursor_to(out, fill_row, 0);
-    out += s.up ? esc::kIndex : esc::kReverseIndex;
-    cursor_row_ = fill_row;
+    const TermCell* first = nullptr;
+    for (int c = 0; c < row_width(fill_row) && first == nullptr; ++c)
+      if (wanted_at(fill_row, c).glyph != kBlank) first = &wanted_at(fill_row, c);
+    if (first != nullptr && first->bg == fill)
+      use_colours(out, *first);
+    else
+      use_background(out, fill);
   }
-  cursor_column_ = 0;
-  cursor_known_ = true;
+
+  // The scroll needs the cursor on a row, in any column: in the column where the new row's
+  // drawing will start, so that no move follows.
+  const TermCell blank_fill{kBlank, 0, pen_.bg, false};
+  int first_drawn = 0;
+  while (first_drawn < row_width(fill_row) - 1 && wanted_at(fill_row, first_drawn) == blank_fill) ++first_drawn;
+  auto to_row = [&](int row) {
+    if (!(cursor_known_ && cursor_row_ == row)) {
+      const int column = row == fill_row ? first_drawn : 0;
+      esc::append_cursor_to(out, row, column);
+      cursor_row_ = row;
+      cursor_column_ = column;
+      cursor_known_ = true;
+    }
+  };
+  if (region_top_ == top && region_bottom_ == bottom) {
+    // The scroll region of an earlier step: an index at its edge.
+    to_row(fill_row);
+    out += s.up ? esc::kIndex : esc::kReverseIndex;
+  } else if (region_top_ < 0 && top == 0 && bottom == rows_ - 1) {
+    // The whole terminal: a line feed on the bottom row, a reverse index on the top row.
+    to_row(fill_row);
+    out += s.up ? esc::kLineFeed : esc::kReverseIndex;
+  } else if (region_top_ < 0 && bottom == rows_ - 1) {
+    // Rows down to the bottom of the screen: a line deleted or inserted at their top.
+    to_row(top);
+    out += s.up ? esc::kDeleteLine : esc::kInsertLine;
+    cursor_known_ = false;
+  } else {
+    // Rows between bars: a scroll region of exactly those rows and an index at its edge, which
+    // leaves the cursor on the new row.
+    set_scroll_region(out, top, bottom);
+    to_row(fill_row);
+    out += s.up ? esc::kIndex : esc::kReverseIndex;
+  }
 
   const auto first_row = shown_row_.begin() + top;
   const auto last_row = shown_row_.begin() + bottom + 1;
   std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
+  // A line that scrolls in is single-width and blank in the current background.
+  slot_line_[slot_of(fill_row)] = Line::single;
   std::fill_n(&shown_at(fill_row, 0), columns_, TermCell{kBlank, 0, pen_.bg, false});
-}
-
-void FrameWriter::end_scroll_region(std::string& out) {
-  if (region_top_ < 0) return;
-  out += esc::kResetScrollRegion;
-  region_top_ = -1;
-  region_bottom_ = -1;
-  cursor_row_ = 0;
-  cursor_column_ = 0;
 }
 
 bool FrameWriter::pen_fits(const TermCell& cell) const {
@@ -302,6 +449,11 @@ void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
 
 void FrameWriter::move_to(std::string& out, int row, int column) {
   if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
+  if (cursor_known_ && cursor_row_ == row && column == 0) {
+    out += esc::kCarriageReturn;
+    cursor_column_ = 0;
+    return;
+  }
   if (cursor_known_ && cursor_row_ == row && cursor_column_ < column) {
     // A short gap of unchanged cells that the pen can draw costs less written again than moved over.
     const int gap = column - cursor_column_;
@@ -319,72 +471,126 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
     cursor_column_ = column;
     return;
   }
-  if (cursor_known_ && column == 0 && row == cursor_row_ + 1 && region_top_ < 0) {
-    // The cursor is not on the bottom row and no scroll region is set, so the line feed cannot
-    // scroll.
-    out += esc::kNextRow;
-  } else {
-    esc::append_cursor_to(out, row, column);
+  // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
+  // scroll.
+  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_;
+  if (next_row && column <= 4) {
+    // The start of the next row: a line end, and the first few cells written again where the pen
+    // draws them, costs less than a cursor position.
+    int bytes = 0;
+    bool fits = true;
+    for (int c = 0; fits && c < column; ++c) {
+      fits = pen_fits(wanted_at(row, c));
+      bytes += utf8_length(wanted_at(row, c).glyph);
+    }
+    if (fits && bytes <= 4) {
+      out += esc::kNextRow;
+      cursor_row_ = row;
+      cursor_column_ = 0;
+      for (int c = 0; c < column; ++c) put_glyph(out, wanted_at(row, c));
+      return;
+    }
   }
+  std::string position;
+  esc::append_cursor_to(position, row, column);
+  std::string back;
+  if (cursor_known_ && row == cursor_row_ && column > 0) {
+    // Back along the row: a carriage return and a move to the right may be shorter.
+    back += esc::kCarriageReturn;
+    esc::append_cursor_forward(back, column);
+  }
+  if (next_row && column == 0)
+    out += esc::kNextRow;
+  else if (!back.empty() && back.size() < position.size())
+    out += back;
+  else
+    out += position;
   cursor_row_ = row;
   cursor_column_ = column;
   cursor_known_ = true;
 }
 
+void FrameWriter::set_line(std::string& out, int r) {
+  const Line want = wanted_line(r);
+  Line& have = slot_line_[slot_of(r)];
+  if (have == want) return;
+  if (!(cursor_known_ && cursor_row_ == r)) esc::append_cursor_to(out, r, 0);
+  out += want == Line::wide ? esc::kDoubleWidthLine : esc::kSingleWidthLine;
+  cursor_row_ = r;
+  cursor_known_ = false;
+  // A line whose width changes may show anything: an erase of a double-width line, for one, leaves
+  // the right half of the single-width line as it was.
+  const int width = row_width(r);
+  std::fill_n(&shown_at(r, 0), columns_, TermCell{kUnknown, 0, 0, false});
+  std::fill(&shown_at(r, 0) + width, &shown_at(r, 0) + columns_, TermCell{kDead, 0, 0, false});
+  have = want;
+}
+
 void FrameWriter::draw_changes(std::string& out) {
   for (int r = 0; r < rows_; ++r) {
     if (!row_dirty_[static_cast<std::size_t>(r)]) continue;
-    const TermCell* wanted = &wanted_at(r, 0);
-    const TermCell* shown = &shown_at(r, 0);
-    int c = 0;
-    while (c < columns_) {
-      const TermCell& want = wanted[c];
-      if (shown[c] == want) {
-        ++c;
-        continue;
-      }
-      if (want.glyph == kBlank) {
-        // A run of blanks in one background is erased rather than written.
-        int end = c;
-        int changed = 0;
-        while (end < columns_ && wanted[end] == want) {
-          if (!(shown[end] == want)) ++changed;
-          ++end;
-        }
-        const bool to_line_end = end == columns_;
-        if ((to_line_end && changed > 3) || changed > 6) {
-          move_to(out, r, c);
-          use_background(out, want.bg);
-          if (to_line_end)
-            out += esc::kEraseToLineEnd;
-          else
-            esc::append_erase_cells(out, end - c);
-          std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
-        } else {
-          for (int k = c; k < end; ++k) {
-            if (shown[k] == want) continue;
-            move_to(out, r, k);
-            use_colours(out, want);
-            put_glyph(out, want);
-          }
-        }
-        c = end;
-        continue;
-      }
-      move_to(out, r, c);
-      use_colours(out, want);
-      put_glyph(out, want);
+    set_line(out, r);
+    // A row that scrolled in, filled in the pen's background, gets the cells the pen draws first:
+    // each colour is then set once.
+    if (pen_first_[static_cast<std::size_t>(r)]) draw_row(out, r, true);
+    draw_row(out, r, false);
+  }
+}
+
+void FrameWriter::draw_row(std::string& out, int r, bool pen_only) {
+  const int width = row_width(r);
+  const TermCell* wanted = &wanted_at(r, 0);
+  const TermCell* shown = &shown_at(r, 0);
+  int c = 0;
+  while (c < width) {
+    const TermCell& want = wanted[c];
+    if (shown[c] == want || (pen_only && !pen_fits(want))) {
       ++c;
+      continue;
     }
+    if (want.glyph == kBlank) {
+      // A run of blanks in one background is erased rather than written.
+      int end = c;
+      int changed = 0;
+      while (end < width && wanted[end] == want) {
+        if (!(shown[end] == want)) ++changed;
+        ++end;
+      }
+      const bool to_line_end = end == width;
+      if ((to_line_end && changed > 3) || changed > 6) {
+        move_to(out, r, c);
+        use_background(out, want.bg);
+        if (to_line_end)
+          out += esc::kEraseToLineEnd;
+        else
+          esc::append_erase_cells(out, end - c);
+        std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
+      } else {
+        for (int k = c; k < end; ++k) {
+          if (shown[k] == want) continue;
+          move_to(out, r, k);
+          use_colours(out, want);
+          put_glyph(out, want);
+        }
+      }
+      c = end;
+      continue;
+    }
+    move_to(out, r, c);
+    use_colours(out, want);
+    put_glyph(out, want);
+    ++c;
   }
 }
 
 void FrameWriter::place_cursor(std::string& out, const TextAdapter& video) {
-  const int scale = video.columns() == 40 ? 2 : 1;
-  const int row = video.cursor_row();
-  const int column = video.cursor_column() * scale;
-  const bool visible = video.cursor_visible() && row >= 0 && row < std::min(rows_, video.rows()) && column >= 0 &&
-                       column < std::min(columns_, video.columns() * scale);
+  const int scale = geo_.wide ? 2 : 1;
+  const int pc_row = video.cursor_row();
+  const int pc_column = video.cursor_column();
+  const int row = pc_row + geo_.row_offset;
+  const int column = geo_.column_offset + pc_column * scale;
+  const bool visible = video.cursor_visible() && pc_row >= 0 && pc_row < geo_.shown_rows && pc_column >= 0 &&
+                       pc_column < video.columns() && column < row_width(row);
   if (!visible) {
     if (cursor_shown_) out += esc::kHideCursor;
     cursor_shown_ = false;
@@ -407,34 +613,12 @@ void FrameWriter::place_cursor(std::string& out, const TextAdapter& video) {
   cursor_shown_ = true;
 }
 
-std::string FrameWriter::farewell(const TextAdapter& video, int rows, int columns) const {
-  rows = std::max(rows, 1);
-  columns = std::max(columns, 1);
+std::string FrameWriter::reset() const {
+  if (!drawn_) return {};
   std::string out;
-  out += esc::kBeginSync;
-  out += esc::kResetScrollRegion;
+  if (region_top_ >= 0) out += esc::kResetScrollRegion;
   out += esc::kResetColours;
-  out += esc::kEraseScreen;
-
-  const int text_rows = std::min(video.rows(), rows);
-  const int text_columns = std::min(video.columns(), columns);
-  std::vector<std::string> lines;
-  int last = -1;
-  for (int r = 0; r < text_rows; ++r) {
-    int end = text_columns;
-    while (end > 0 && cp437::glyph(video.cell_at(r, end - 1).ch) == kBlank) --end;
-    std::string line;
-    for (int c = 0; c < end; ++c) append_glyph(line, cp437::glyph(video.cell_at(r, c).ch));
-    if (end > 0) last = r;
-    lines.push_back(std::move(line));
-  }
-  for (int r = 0; r <= last; ++r) {
-    if (r > 0) out += esc::kNextRow;
-    out += lines[static_cast<std::size_t>(r)];
-  }
-  esc::append_cursor_to(out, std::clamp(video.cursor_row(), 0, rows - 1), 0);
   out += esc::kShowCursor;
-  out += esc::kEndSync;
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// How an adapter colour (a 6-bit palette entry) is named to the terminal.
+// How an adapter colour (a 6-bit palette entry) is named to the terminal, at the colour depth the
+// terminal has.
 #include <cstdint>
 #include <string>
 
@@ -23,19 +24,39 @@ constexpr Rgb24 to_rgb24(Rgb c) {
   return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)};
 }
 
+// The colours a terminal can be asked for.
+enum class ColourDepth {
+  direct,   // 24-bit SGR colours
+  indexed,  // the xterm 256-colour set
+  pc16,     // the Linux console: SGR 30-37 / 40-47 with bold and blink, its palette the PC's
+  ansi16,   // another terminal of fewer colours: SGR 30-37 / 90-97 and 40-47 / 100-107
+};
+
 // The colour of the xterm 256-colour set (indices 16-255: the 6x6x6 cube and the grey ramp) nearest
-// to c. Indices 0-15 are left out: each terminal has its own idea of them.
+// to c by OKLab distance, which follows what the eye sees: a dark blue stays blue rather than
+// becoming the grey that is nearer in plain RGB. Indices 0-15 are left out: each terminal has its
+// own idea of them.
 std::uint8_t nearest_xterm256(Rgb24 c);
 // The colour that xterm shows for index 16..255.
 Rgb24 xterm256_rgb(std::uint8_t index);
+// The PC colour number (0..15, or 0..7 when bright ones are not allowed) whose standard palette
+// value is nearest to c by OKLab distance.
+int nearest_pc_colour(Rgb24 c, bool bright_allowed);
 
-// A colour as the display compares and sends it: 24-bit RGB, or a 256-colour index when the
-// terminal has no direct colour. Two cells look the same exactly when their codes are equal.
+// A colour as the display compares and sends it: 24-bit RGB, a 256-colour index, or a PC colour
+// number for the console. Two cells look the same exactly when their codes are equal.
 using ColourCode = std::uint32_t;
 inline constexpr ColourCode kIndexedFlag = 0x01000000;
+inline constexpr ColourCode kPcColourFlag = 0x02000000;
+inline constexpr ColourCode kAnsiColourFlag = 0x04000000;
 
-ColourCode colour_code(Rgb palette_value, bool direct_colour);
-// Appends the SGR parameter text ("38;2;r;g;b" or "48;5;n") of a colour code.
+// The code of a palette value. On the console a background may only be one of the eight dark
+// colours while attribute bit 7 blinks (the blink bit is the bright-background bit there).
+ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background = false, bool blinking = false);
+// Appends the SGR parameter text of a colour code: "38;2;r;g;b", "48;5;n", on the console "3n;1" /
+// "3n;22" for a foreground and "4n;5" / "4n;25" for a background, since the console shows the
+// bright colours through bold and through the blink bit; elsewhere "3n" / "9n" and "4n" / "10n"
+// (blinking text there really blinks).
 void append_sgr_colour(std::string& out, bool background, ColourCode code);
 
 }  // namespace vz::term

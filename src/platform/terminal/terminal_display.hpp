@@ -1,7 +1,8 @@
 #pragma once
 // The text adapter presented on a terminal: frames at most about 60 times a second while the
 // program works, at once before it blocks for a key and after a resize or a return from
-// suspension, and the final screen left as plain text when the program ends.
+// suspension. The viewing runs on the terminal's alternate screen, entered with the first frame
+// that shows anything; at the end the PC screen's text is written on the normal screen.
 #include <cstdint>
 #include <string>
 
@@ -13,12 +14,19 @@
 namespace vz::term {
 
 // What the environment says about the terminal: COLORTERM "truecolor" or "24bit" for direct
-// colour, TERM "linux" for a console without cursor shapes.
-TerminalTraits traits_from_environment();
+// colour, else the colour count and cursor addressing of TERM's terminfo entry; TERM "linux" for
+// a console without cursor shapes; double-width lines where the terminal draws them
+// (VIDEZIZA_DOUBLE_WIDTH=1 or 0 decides, else XTERM_VERSION, KONSOLE_VERSION, WT_SESSION or
+// MLTERM outside tmux and screen).
+struct TerminalChoice {
+  TerminalTraits traits;
+  bool cursor_addressing = true;  // false: the terminal gets plain output
+};
+TerminalChoice terminal_from_environment();
 
-// The bytes that reset every mode the display uses, for a way out that cannot wait for the
-// display (a signal): the screen is erased in default colours with the cursor shown at the top.
-// (The session adds what gives back the terminal's cursor style.)
+// The bytes that reset every mode the frames use, for a way out that cannot wait for the display
+// (a signal); the session adds the undoing of the modes it set and what gives back the terminal's
+// cursor style.
 std::string emergency_bytes(TerminalTraits traits);
 
 class TerminalDisplay final : public Presenter {
@@ -34,11 +42,13 @@ class TerminalDisplay final : public Presenter {
   std::uint64_t present(std::uint64_t now_us) override;
   // Presents any change at once, whatever the frame rate; used before blocking for a key.
   void present_now();
-  // Leaves the adapter's screen on the terminal as plain text and gives the terminal back.
+  // Leaves the alternate screen, writes the adapter's screen as plain text at the cursor of the
+  // normal screen, and gives the terminal back.
   void finish();
 
  private:
   void draw(std::uint64_t now_us);
+  bool something_to_see() const;
 
   // Scrolls are taken from the adapter when a frame is drawn; nothing else is changed in it.
   TextAdapter& video_;
@@ -48,6 +58,7 @@ class TerminalDisplay final : public Presenter {
   std::uint64_t drawn_generation_ = 0;
   std::uint64_t last_frame_us_ = 0;
   bool drawn_ = false;
+  bool on_alternate_screen_ = false;
   bool finished_ = false;
 };
 

@@ -51,6 +51,7 @@ struct SessionState {
   volatile sig_atomic_t emergency_index = 0;
   volatile sig_atomic_t redraw = 0;
   volatile sig_atomic_t resumed = 0;
+  volatile sig_atomic_t modes_undone = 0;  // a suspension wrote the undoing of the set modes
   struct sigaction previous[NSIG] = {};
   bool installed[NSIG] = {};
 };
@@ -68,6 +69,10 @@ struct Answers {
 SessionState g_state;
 Answers g_answers;
 std::string g_display_emergency;
+// The modes set with set_mode: the bytes that set them all, and those that undo them all (the
+// last one set undone first).
+std::string g_modes_set;
+std::string g_modes_undo;
 bool g_open = false;
 bool g_input_closed = false;
 
@@ -135,9 +140,9 @@ void emergency_restore() {
   ::tcsetattr(g_state.input_fd, TCSANOW, &g_state.original);
 }
 
-// What gives back the terminal's own cursor style and Meta mode.
+// What gives back the terminal's own modes, cursor style and Meta mode.
 std::string restoring_bytes() {
-  std::string out;
+  std::string out = g_modes_undo;
   if (g_answers.style_changed) esc::append_cursor_style(out, std::max(0, g_answers.style));
   // 1 set, 3 permanently set, 4 permanently reset, 0 unknown to the terminal: nothing to undo.
   if (g_answers.meta_set && (g_answers.meta_before == 2 || g_answers.meta_before < 0)) out += esc::kMetaSendsEscapeOff;
@@ -191,6 +196,7 @@ void on_continue(int) {
 void on_suspend(int) {
   const int saved = errno;
   emergency_restore();
+  g_state.modes_undone = 1;
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
@@ -254,6 +260,8 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   g_state = SessionState{};
   g_answers = Answers{};
   g_display_emergency.clear();
+  g_modes_set.clear();
+  g_modes_undo.clear();
   g_input_closed = false;
   g_state.output_fd = output_fd;
   // Keys come from the controlling terminal even when standard input is redirected.
@@ -304,6 +312,11 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::write(std::string_view bytes) {
   if (!open_) return;
+  if (g_state.modes_undone != 0) {
+    // The suspension undid the modes set (an outside SIGSTOP does not); they are set again.
+    g_state.modes_undone = 0;
+    write_all(g_state.output_fd, g_modes_set.data(), g_modes_set.size());
+  }
   if (g_state.resumed != 0) {
     // The suspension gave the terminal back its Meta mode; take it again.
     g_state.resumed = 0;
@@ -340,6 +353,15 @@ void TerminalSession::take_report(const TerminalReport& report) {
   publish_emergency();
 }
 
+bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {
+  if (!open_) return false;
+  write(set);
+  g_modes_set += set;
+  g_modes_undo.insert(0, undo);
+  publish_emergency();
+  return true;
+}
+
 void TerminalSession::note_cursor_style_changed() {
   if (g_answers.style_changed) return;
   g_answers.style_changed = true;
@@ -365,8 +387,9 @@ void TerminalSession::close(std::string_view closing_bytes) {
       while (const auto report = decoder.next_report()) take_report(*report);
     }
   }
-  std::string last(closing_bytes);
-  last += restoring_bytes();
+  // The modes undone first: the closing bytes belong on the screen the session started on.
+  std::string last = restoring_bytes();
+  last += closing_bytes;
   write_all(g_state.output_fd, last.data(), last.size());
   g_state.emergency[0].length = 0;
   g_state.emergency[1].length = 0;

@@ -31,8 +31,8 @@ class TerminalSession {
 
   // Writes all bytes with as few system calls as the terminal allows (one, normally).
   void write(std::string_view bytes);
-  // Writes the closing bytes and what gives back the cursor style and Meta mode, then gives the
-  // terminal back its own settings and signal handling.
+  // Undoes the modes set with set_mode and gives back the cursor style and Meta mode, writes the
+  // closing bytes, then gives the terminal back its own settings and signal handling.
   void close(std::string_view closing_bytes);
 
   TerminalSize size() const;
@@ -40,6 +40,10 @@ class TerminalSession {
   // cut short by): they must reset every mode the display uses.
   void set_emergency_bytes(std::string_view bytes);
 
+  // Sets a terminal mode now and registers the bytes that undo it: they are written on every way
+  // out (close, before its closing bytes; an ending signal; a suspension, after which the mode is
+  // set again). False (nothing sent) when the session is closed.
+  bool set_mode(std::string_view set, std::string_view undo);
   // Asks the terminal for what the session changes, so that close() gives it back: the cursor
   // style (DECRQSS) when the display sets cursor shapes, and, in xterm, whether Meta sends Esc,
   // which is then switched on so that Alt+letter arrives as Esc and the letter. Nothing waits

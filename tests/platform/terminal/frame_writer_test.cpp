@@ -46,7 +46,7 @@ TEST(FrameWriter, NoByteOfTheScreenReachesTheTerminalAsAControl) {
 TEST(FrameWriter, AnUnchangedScreenWritesNothing) {
   TextAdapter video;
   video.put(5, 'x', 0x1E);
-  FrameWriter writer(TerminalTraits{true, true});
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
   EXPECT_FALSE(writer.frame(video, {}, 25, 80).empty());
   EXPECT_TRUE(writer.frame(video, {}, 25, 80).empty());
 }
@@ -54,7 +54,7 @@ TEST(FrameWriter, AnUnchangedScreenWritesNothing) {
 TEST(FrameWriter, OneChangedCellWritesOneGlyph) {
   TextAdapter video;
   video.set_cursor_shape(TextAdapter::kCursorHidden);
-  FrameWriter writer(TerminalTraits{true, true});
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
   writer.frame(video, {}, 25, 80);
   video.put(3 * 80 + 10, 'Q', 7);
   const std::string out = writer.frame(video, {}, 25, 80);
@@ -72,18 +72,42 @@ TEST(FrameWriter, ASizeChangeRedrawsEverything) {
   EXPECT_EQ(printed_part(writer.frame(video, {}, 30, 100)), "A");
 }
 
-TEST(FrameWriter, FarewellLeavesTrimmedPlainTextAndTheCursorBelow) {
+TEST(FrameWriter, ConsoleTextIsTheScreensRowsDownToTheLastGlyphWithLineEnds) {
   TextAdapter video;
   const std::string first = "End text";
   for (std::size_t i = 0; i < first.size(); ++i)
     video.put(static_cast<int>(i), static_cast<std::uint8_t>(first[i]), 0x1F);
-  video.put(80 + 2, 0xC4, 7);
-  video.set_cursor(2, 0);
-  FrameWriter writer(TerminalTraits{true, true});
-  const std::string out = writer.farewell(video, 25, 80);
-  EXPECT_EQ(printed_part(out), "End text  \u2500");
-  EXPECT_NE(out.find("End text\r\n  \u2500\x1b[3H"), std::string::npos) << out;
-  EXPECT_EQ(out.find("38;"), std::string::npos) << "no colours in the farewell";
+  video.put(2 * 80 + 2, 0xC4, 7);
+  video.put(3 * 80 + 79, 0, 7);  // byte 0 shows blank
+  EXPECT_EQ(console_text(video), "End text\r\n\r\n  \u2500\r\n");
+  EXPECT_EQ(console_text(TextAdapter{}), "") << "a blank screen leaves nothing";
+}
+
+// A frame that a terminal reads whole needs no synchronized update; a big one is framed by it.
+TEST(FrameWriter, SynchronizedUpdateOnlyAroundBigFrames) {
+  TextAdapter video;
+  video.set_cursor_shape(TextAdapter::kCursorHidden);
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
+  for (int i = 0; i < video.cell_count(); ++i)
+    video.put(i, static_cast<std::uint8_t>('a' + i % 26), static_cast<std::uint8_t>(i % 7 + 1));
+  const std::string full = writer.frame(video, {}, 25, 80);
+  ASSERT_GT(full.size(), FrameWriter::kTearBytes);
+  EXPECT_EQ(full.rfind("\x1b[?2026h", 0), 0u);
+  EXPECT_EQ(full.substr(full.size() - 8), "\x1b[?2026l");
+  video.put(100, 'Z', 0x1E);
+  const std::string small = writer.frame(video, {}, 25, 80);
+  EXPECT_EQ(small.find("2026"), std::string::npos) << small;
+}
+
+// However large the terminal says it is, a frame holds no more cells than a bounded grid.
+TEST(FrameWriter, AHugeTerminalIsDrawnInABoundedPart) {
+  TextAdapter video;
+  video.put(0, 'A', 0x1E);
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
+  const std::string out = writer.frame(video, {}, 65535, 65535);
+  EXPECT_NE(printed_part(out).find('A'), std::string::npos);
+  EXPECT_LT(out.size(), 64u * FrameWriter::kMaxRows * 4);
+  EXPECT_EQ(out.find("\x1b[513;"), std::string::npos) << "nothing beyond the largest frame";
 }
 
 TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
@@ -91,7 +115,7 @@ TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
   video.set_cursor_shape(TextAdapter::kCursorHidden);
   for (int i = 0; i < 80; ++i) video.put(i, 'a', 0x1E);  // yellow on blue
   video.put(80, 'b', 0x02);                              // green on black
-  FrameWriter writer(TerminalTraits{true, true});
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
   writer.frame(video, {}, 25, 80);
 
   video.set_palette(5, 10, 20, 30);  // magenta: nothing uses it
@@ -114,13 +138,14 @@ TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
       {TextAdapter::kCursorStandard, false, "\x1b[?25h|"},
       {TextAdapter::kCursorHidden, true, "|"},
   };
+  EXPECT_EQ(FrameWriter(TerminalTraits{}).reset(), "") << "nothing to reset before a frame";
   for (const Case& c : cases) {
     TextAdapter video;
     video.set_cursor(3, 4);
     video.set_cursor_shape(c.shape);
-    FrameWriter writer(TerminalTraits{false, c.shapes});
+    FrameWriter writer(TerminalTraits{ColourDepth::indexed, c.shapes});
     const std::string frame = writer.frame(video, {}, 25, 80);
-    const std::string farewell = writer.farewell(video, 25, 80);
+    const std::string farewell = writer.reset();
     std::string seen;
     for (const char* s : {"\x1b[4 q", "\x1b[2 q", "\x1b[?25h"})
       if (frame.find(s) != std::string::npos) seen += std::string(s) + "|";
@@ -133,6 +158,7 @@ TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
       EXPECT_NE(frame.find("\x1b[4;5H"), std::string::npos);
     }
     EXPECT_NE(farewell.find("\x1b[?25h"), std::string::npos) << "the cursor is shown at the end";
+    EXPECT_NE(farewell.find("\x1b[0m"), std::string::npos) << "default colours at the end";
   }
 }
 
@@ -180,16 +206,68 @@ TEST(TerminalColour, NearestOfThe256ColoursIsExactOnTheSetAndNeverASystemColour)
   EXPECT_EQ(nearest_xterm256({85, 85, 255}), 63);  // light blue: 95, 95, 255
   EXPECT_EQ(nearest_xterm256({0, 0, 0}), 16);
   EXPECT_EQ(nearest_xterm256({128, 128, 128}), 244);
+  EXPECT_EQ(nearest_xterm256({135, 135, 135}), 102) << "a grey may be a grey of the cube";
 }
 
-TEST(TerminalColour, CodesNameDirectOrIndexedColour) {
+bool is_grey(std::uint8_t index) {
+  const Rgb24 c = xterm256_rgb(index);
+  return c.r == c.g && c.g == c.b;
+}
+
+// Every step of a fade (each of the 16 PC colours scaled from black to its full value) keeps its
+// hue in 256 colours: a coloured entry is never shown as a grey other than black, and a blue one
+// never gets more red or green than blue.
+TEST(TerminalColour, FadesKeepTheirHueIn256Colours) {
+  for (int c = 0; c < 16; ++c) {
+    const Rgb full = TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c));
+    if (full.r == full.g && full.g == full.b) continue;
+    for (int step = 1; step <= 63; ++step) {
+      auto part = [step](std::uint8_t v) { return static_cast<std::uint8_t>(v * step / 63); };
+      const Rgb level{part(full.r), part(full.g), part(full.b)};
+      const std::uint8_t index = nearest_xterm256(to_rgb24(level));
+      EXPECT_TRUE(index == 16 || !is_grey(index)) << "colour " << c << " step " << step << " gives " << int(index);
+      if (full.r == 0 && full.g == 0) {
+        const Rgb24 got = xterm256_rgb(index);
+        EXPECT_TRUE(got.r == 0 && got.g == 0) << "blue step " << step << " gives " << int(index);
+      }
+    }
+  }
+  EXPECT_EQ(xterm256_rgb(nearest_xterm256(to_rgb24(Rgb{0, 0, 21}))), (Rgb24{0, 0, 95})) << "dark navy stays blue";
+}
+
+TEST(TerminalColour, NearestPcColourIsExactOnThePcColoursAndDarkWhereAsked) {
+  for (int c = 0; c < 16; ++c) {
+    const Rgb24 value = to_rgb24(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c)));
+    EXPECT_EQ(nearest_pc_colour(value, true), c);
+    EXPECT_EQ(nearest_pc_colour(value, false), c < 8 ? c : nearest_pc_colour(value, false));
+    EXPECT_LT(nearest_pc_colour(value, false), 8);
+  }
+}
+
+TEST(TerminalColour, CodesNameDirectIndexedOrConsoleColour) {
   const Rgb grey{42, 42, 42};
-  std::string direct;
-  append_sgr_colour(direct, false, colour_code(grey, true));
-  EXPECT_EQ(direct, "38;2;170;170;170");
-  std::string indexed;
-  append_sgr_colour(indexed, true, colour_code(grey, false));
-  EXPECT_EQ(indexed, "48;5;" + std::to_string(nearest_xterm256({170, 170, 170})));
+  struct Case {
+    ColourDepth depth;
+    bool background;
+    Rgb value;
+    std::string sgr;
+  };
+  const Case cases[] = {
+      {ColourDepth::direct, false, grey, "38;2;170;170;170"},
+      {ColourDepth::indexed, true, grey, "48;5;" + std::to_string(nearest_xterm256({170, 170, 170}))},
+      {ColourDepth::pc16, false, grey, "37;22"},
+      {ColourDepth::pc16, false, Rgb{63, 63, 21}, "33;1"},  // yellow: bold brown
+      {ColourDepth::pc16, true, Rgb{0, 0, 42}, "44;25"},    // blue: SGR 44
+      {ColourDepth::pc16, true, Rgb{63, 21, 21}, "41;5"},   // light red background: the blink bit
+      {ColourDepth::ansi16, false, Rgb{63, 63, 21}, "93"},
+      {ColourDepth::ansi16, true, Rgb{63, 21, 21}, "101"},
+      {ColourDepth::ansi16, true, Rgb{0, 0, 42}, "44"},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    append_sgr_colour(out, c.background, colour_code(c.value, c.depth, c.background, false));
+    EXPECT_EQ(out, c.sgr);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,90 @@
+#include "adapter_on_screen.hpp"
+
+#include <algorithm>
+
+#include "platform/cp437.hpp"
+#include "platform/terminal/frame_writer.hpp"
+
+namespace vz::testing {
+
+namespace {
+
+// The colour a terminal cell must have: the palette value in direct colour, else the index of the
+// nearest 256-colour (libvterm's own cube differs from xterm's, so indices are compared).
+ScreenColour shown_colour(Rgb palette_value, bool direct) {
+  const term::Rgb24 c = term::to_rgb24(palette_value);
+  ScreenColour out{c.r, c.g, c.b, false, -1};
+  if (!direct) out.index = term::nearest_xterm256(c);
+  return out;
+}
+
+bool same(const ScreenColour& got, const ScreenColour& wanted) {
+  return wanted.index >= 0 ? got.index == wanted.index : got == wanted && got.index < 0;
+}
+
+}  // namespace
+
+std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn) {
+  const int rows = screen.rows();
+  const int columns = screen.columns();
+  const bool forty = video.columns() == 40;
+  const bool dwl = forty && dwl_drawn && columns >= 2;
+  const int scale = forty && !dwl ? 2 : 1;
+  const bool notice = rows < video.rows() || columns < 80;
+  const int usable = rows - (notice ? 1 : 0);
+  const int shown = std::clamp(usable, 0, video.rows());
+  const int row_offset = std::max(0, (usable - video.rows()) / 2);
+  const int column_offset = dwl ? std::max(0, (columns / 2 - 40) / 2) : std::max(0, (columns - 80) / 2);
+  const ScreenColour border = shown_colour(video.palette(video.border_entry()), direct);
+
+  for (int r = 0; r < rows; ++r) {
+    const std::string at_row = " at row " + std::to_string(r);
+    const int p = r - row_offset;
+    const bool pc_row = p >= 0 && p < shown && !(notice && r == rows - 1);
+    if (screen.double_width_row(r) != (dwl && pc_row)) return "line width" + at_row;
+    if (notice && r == rows - 1) {
+      if (screen.row_text(r).empty()) return "no size notice" + at_row;
+      if (!same(screen.cell(r, 0).bg, shown_colour(TextAdapter::standard_palette_entry(7), direct)))
+        return "notice background" + at_row;
+      continue;
+    }
+    const int width = dwl && pc_row ? columns / 2 : columns;
+    for (int c = 0; c < width; ++c) {
+      char32_t glyph = U' ';
+      ScreenColour fg;
+      ScreenColour bg = border;
+      bool blink = false;
+      const int k = c - column_offset;
+      if (pc_row && k >= 0 && k < video.columns() * scale) {
+        const Cell cell = video.cell_at(p, k / scale);
+        glyph = scale == 1
+                    ? cp437::glyph(cell.ch)
+                    : (k % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
+        const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+        fg = shown_colour(video.colour_rgb(cell.attr & 15), direct);
+        bg = shown_colour(video.colour_rgb(background), direct);
+        blink = video.blinking() && (cell.attr & 0x80) != 0;
+      }
+      const ScreenCell got = screen.cell(r, c);
+      const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
+      if (got.glyph != glyph) return "glyph U+" + std::to_string(got.glyph) + " wanted U+" + std::to_string(glyph) + at;
+      if (!same(got.bg, bg)) return "background" + at;
+      if (glyph != U' ' && !same(got.fg, fg))
+        return "foreground " + std::to_string(got.fg.r) + "," + std::to_string(got.fg.g) + "," +
+               std::to_string(got.fg.b) + (got.fg.is_default ? " (default)" : "") + at;
+      if (glyph != U' ' && got.blink != blink) return "blinking" + at;
+    }
+  }
+  const int cursor_row = video.cursor_row() + row_offset;
+  const int cursor_column = column_offset + video.cursor_column() * scale;
+  const int cursor_width = dwl ? columns / 2 : columns;
+  const bool cursor = video.cursor_visible() && video.cursor_row() >= 0 && video.cursor_row() < shown &&
+                      video.cursor_column() >= 0 && video.cursor_column() < video.columns() &&
+                      cursor_column < cursor_width;
+  if (screen.cursor_visible() != cursor) return "cursor visibility";
+  if (cursor && (screen.cursor_row() != cursor_row || screen.cursor_column() != cursor_column))
+    return "cursor position";
+  return "";
+}
+
+}  // namespace vz::testing

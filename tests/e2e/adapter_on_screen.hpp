@@ -1,0 +1,17 @@
+#pragma once
+// The oracle of the frame writer's tests and fuzzer: what a terminal must show for the adapter.
+#include <string>
+
+#include "platform/text_adapter.hpp"
+#include "vterm_screen.hpp"
+
+namespace vz::testing {
+
+// Compares every cell of the terminal with what the adapter says it must show (the PC screen in
+// the middle with the border colour around it, or its top-left part and the size notice in the
+// last row where the terminal is too small); returns the first difference found, or "". Colours
+// are direct (24-bit) or the nearest of 256; dwl_drawn: the writer drew 40 columns as
+// double-width lines.
+std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn = false);
+
+}  // namespace vz::testing
