@@ -70,34 +70,20 @@ vz::Key next_key(FuzzedDataProvider& input) {
   using vz::ordinary_key;
   namespace scan = vz::pc::scan;
   switch (input.ConsumeIntegralInRange<int>(0, 15)) {
-    case 0:
-      return extended_key(scan::down);
-    case 1:
-      return extended_key(scan::up);
-    case 2:
-      return extended_key(scan::page_down);
-    case 3:
-      return extended_key(scan::page_up);
-    case 4:
-      return extended_key(scan::home);
-    case 5:
-      return extended_key(scan::end);
-    case 6:
-      return ordinary_key('h');
-    case 7:
-      return ordinary_key('s');
-    case 8:
-      return ordinary_key('p');
-    case 9:
-      return ordinary_key(' ');
-    case 10:
-      return ordinary_key(13);
-    case 11:
-      return ordinary_key(8);
-    case 12:
-      return ordinary_key(27);
-    case 13:
-      return extended_key(input.ConsumeIntegral<std::uint8_t>());
+    case 0: return extended_key(scan::down);
+    case 1: return extended_key(scan::up);
+    case 2: return extended_key(scan::page_down);
+    case 3: return extended_key(scan::page_up);
+    case 4: return extended_key(scan::home);
+    case 5: return extended_key(scan::end);
+    case 6: return ordinary_key('h');
+    case 7: return ordinary_key('s');
+    case 8: return ordinary_key('p');
+    case 9: return ordinary_key(' ');
+    case 10: return ordinary_key(13);
+    case 11: return ordinary_key(8);
+    case 12: return ordinary_key(27);
+    case 13: return extended_key(input.ConsumeIntegral<std::uint8_t>());
     default: {
       // Any ordinary key but a folder separator.
       auto byte = input.ConsumeIntegral<std::uint8_t>();

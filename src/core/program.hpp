@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "core/settings.hpp"
 #include "core/line_store.hpp"
-#include "platform/platform.hpp"
+#include "core/settings.hpp"
 #include "core/view_state.hpp"
+#include "platform/platform.hpp"
 
 namespace vz {
 
@@ -20,7 +20,7 @@ struct Program {
   LineStore doc;
   Settings set;
   PaletteSets PAL;
-  std::int16_t F2 = 0;      // palette entry last looked up for a colour number
+  std::int16_t F2 = 0;  // palette entry last looked up for a colour number
   ViewState view;
   std::string SPFL;         // the save dialog's file name
   std::int16_t MIDROW = 0;  // top row of a dialog box

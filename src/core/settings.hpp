@@ -34,10 +34,12 @@ struct PaletteSets {
   std::array<std::array<std::array<std::uint8_t, 3>, 64>, 2> bytes{};
 
   std::uint8_t& operator()(int component, int entry, int set) {
-    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)][static_cast<std::size_t>(component - 1)];
+    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)]
+                [static_cast<std::size_t>(component - 1)];
   }
   std::uint8_t operator()(int component, int entry, int set) const {
-    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)][static_cast<std::size_t>(component - 1)];
+    return bytes[static_cast<std::size_t>(set - 1)][static_cast<std::size_t>(entry)]
+                [static_cast<std::size_t>(component - 1)];
   }
 };
 

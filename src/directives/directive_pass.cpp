@@ -6,11 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "core/program.hpp"
 #include "directives/keywords.hpp"
 #include "directives/list_values.hpp"
 #include "directives/numbers.hpp"
 #include "platform/upper_case.hpp"
-#include "core/program.hpp"
 
 namespace vz {
 
@@ -40,13 +40,18 @@ struct KeywordList {
 // Tried in this order; the first list that matches decides. In code page 437 Ö is 153 (0x99) and
 // Ü is 154 (0x9A).
 constexpr std::array<KeywordList, 13> kKeywordTable{{
-    {"ZEILEN@H\x99" "HE", Directive::Rows},
+    {"ZEILEN@H\x99"
+     "HE",
+     Directive::Rows},
     {"SPALTEN@BREITE@BREIT", Directive::Columns},
     {"TITEL@TITELTEXT", Directive::Title},
     {"HILFE@HILFETEXT", Directive::HelpText},
     {"ENDE@ENDETEXT", Directive::EndText},
     {"FARBE@TEXTFARBE", Directive::TextColours},
-    {"EINR\x9A" "CKEN@EINR\x9A" "CKUNG", Directive::Indent},
+    {"EINR\x9A"
+     "CKEN@EINR\x9A"
+     "CKUNG",
+     Directive::Indent},
     {"PROZENT", Directive::Percent},
     {"BLINKEN", Directive::Blink},
     {"PROGFARBE@PROGRFARBE", Directive::PanelColours},
@@ -63,14 +68,17 @@ std::string_view after_equals(std::string_view line) {
 }
 
 // A palette component as the PC stored it: the low 8 bits of the number.
-std::uint8_t component(std::string_view part) { return static_cast<std::uint8_t>(NUMIN(part)); }
+std::uint8_t component(std::string_view part) {
+  return static_cast<std::uint8_t>(NUMIN(part));
+}
 
 void set_pair(const Parts& PARTS, std::int16_t& first, std::int16_t& second) {
   first = NUMIN(PARTS[0]);
   if (!PARTS[1].empty()) second = NUMIN(PARTS[1]);
 }
 
-void set_palette_entry(Program& p, int entry, const std::string& red, const std::string& green, const std::string& blue) {
+void set_palette_entry(Program& p, int entry, const std::string& red, const std::string& green,
+                       const std::string& blue) {
   p.PAL(1, entry, 2) = component(red);
   p.PAL(2, entry, 2) = component(green);
   p.PAL(3, entry, 2) = component(blue);

@@ -23,7 +23,9 @@ int digit_value(char ch) {
   return 99;
 }
 
-char upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+char upper(char ch) {
+  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+}
 
 double read_radix(std::string_view text, std::size_t pos, int radix) {
   double value = 0;
@@ -114,22 +116,72 @@ struct Word {
 
 // In code page 437: Ü is 154 (0x9A), ß is 225 (0xE1).
 constexpr Word kWords[] = {
-    {"BLACK", 0}, {"SCHWARZ", 0}, {"OFF", 0}, {"AUS", 0}, {"NEIN", 0}, {"NO", 0}, {"FALSE", 0},
-    {"BLUE", 1}, {"BLAU", 1}, {"DUNKELBLAU", 1}, {"JA", 1}, {"AN", 1}, {"ON", 1}, {"EIN", 1}, {"YES", 1}, {"TRUE", 1},
-    {"GREEN", 2}, {"GR\x9A" "N", 2}, {"DUNKELGR\x9A" "N", 2},
-    {"CYAN", 3}, {"ZYAN", 3}, {"T\x9A" "RKIS", 3},
-    {"RED", 4}, {"ROT", 4}, {"DUNKELROT", 4},
-    {"PURPLE", 5}, {"MAGENTA", 5}, {"VIOLETT", 5}, {"LILA", 5},
-    {"YELLOW", 6}, {"BROWN", 6}, {"BRAUN", 6},
-    {"LIGHTGRAY", 7}, {"HELLGRAU", 7},
-    {"GRAY", 8}, {"DUNKELGRAU", 8}, {"GRAU", 8},
-    {"LIGHTBLUE", 9}, {"HELLBLAU", 9},
-    {"LIGHTGREEN", 10}, {"HELLGR\x9A" "N", 10},
-    {"LIGHTCYAN", 11}, {"HELLZYAN", 11}, {"HELLT\x9A" "RKIS", 11},
-    {"LIGHTRED", 12}, {"HELLROT", 12}, {"ROSA", 12},
-    {"LIGHTPURPLE", 13}, {"HELLILA", 13}, {"HELLVIOLETT", 13}, {"HELLMAGENTA", 13},
-    {"LIGHTYELLOW", 14}, {"GELB", 14},
-    {"WHITE", 15}, {"WEI\xE1", 15}, {"WEISS", 15},
+    {"BLACK", 0},
+    {"SCHWARZ", 0},
+    {"OFF", 0},
+    {"AUS", 0},
+    {"NEIN", 0},
+    {"NO", 0},
+    {"FALSE", 0},
+    {"BLUE", 1},
+    {"BLAU", 1},
+    {"DUNKELBLAU", 1},
+    {"JA", 1},
+    {"AN", 1},
+    {"ON", 1},
+    {"EIN", 1},
+    {"YES", 1},
+    {"TRUE", 1},
+    {"GREEN", 2},
+    {"GR\x9A"
+     "N",
+     2},
+    {"DUNKELGR\x9A"
+     "N",
+     2},
+    {"CYAN", 3},
+    {"ZYAN", 3},
+    {"T\x9A"
+     "RKIS",
+     3},
+    {"RED", 4},
+    {"ROT", 4},
+    {"DUNKELROT", 4},
+    {"PURPLE", 5},
+    {"MAGENTA", 5},
+    {"VIOLETT", 5},
+    {"LILA", 5},
+    {"YELLOW", 6},
+    {"BROWN", 6},
+    {"BRAUN", 6},
+    {"LIGHTGRAY", 7},
+    {"HELLGRAU", 7},
+    {"GRAY", 8},
+    {"DUNKELGRAU", 8},
+    {"GRAU", 8},
+    {"LIGHTBLUE", 9},
+    {"HELLBLAU", 9},
+    {"LIGHTGREEN", 10},
+    {"HELLGR\x9A"
+     "N",
+     10},
+    {"LIGHTCYAN", 11},
+    {"HELLZYAN", 11},
+    {"HELLT\x9A"
+     "RKIS",
+     11},
+    {"LIGHTRED", 12},
+    {"HELLROT", 12},
+    {"ROSA", 12},
+    {"LIGHTPURPLE", 13},
+    {"HELLILA", 13},
+    {"HELLVIOLETT", 13},
+    {"HELLMAGENTA", 13},
+    {"LIGHTYELLOW", 14},
+    {"GELB", 14},
+    {"WHITE", 15},
+    {"WEI\xE1", 15},
+    {"WEISS", 15},
 };
 
 }  // namespace

@@ -49,8 +49,7 @@ bool select_file(Program& p) {
     p.pc.console.print_line(chosen, ConsoleStream::error);
     p.pc.console.print_line("Error: File MERU.HLP was not found. Please ensure that all files were",
                             ConsoleStream::error);
-    p.pc.console.print_line("       extracted or specify a different file on the command line.",
-                            ConsoleStream::error);
+    p.pc.console.print_line("       extracted or specify a different file on the command line.", ConsoleStream::error);
     return false;
   }
   name = chosen;

@@ -58,7 +58,9 @@ class ByteStream {
 };
 
 // Blanks and tabs: what trailing white space is made of.
-bool is_blank(std::uint8_t c) { return c == ' ' || c == kTab; }
+bool is_blank(std::uint8_t c) {
+  return c == ' ' || c == kTab;
+}
 
 // Reads one line without its line end and its trailing blanks and tabs, taking the bytes in runs
 // up to the line end. Returns false, without reading further, as soon as the line's text is known

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "effects/fade.hpp"
-#include "screen/frames.hpp"
 #include "core/delay.hpp"
 #include "core/program.hpp"
+#include "effects/fade.hpp"
+#include "screen/frames.hpp"
 
 namespace vz {
 

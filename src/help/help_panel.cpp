@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/delay.hpp"
+#include "core/program.hpp"
 #include "effects/fade.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "core/delay.hpp"
-#include "core/program.hpp"
 
 namespace vz {
 

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <utility>
 
+#include "core/program.hpp"
+#include "document/line_view.hpp"
 #include "platform/pc_keys.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "core/program.hpp"
-#include "document/line_view.hpp"
 
 namespace vz {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
-#include "platform/upper_case.hpp"
-#include "platform/key.hpp"
-#include "platform/pc_keys.hpp"
-#include "screen/frames.hpp"
-#include "screen/text_output.hpp"
 #include "core/program.hpp"
 #include "document/line_view.hpp"
+#include "platform/key.hpp"
+#include "platform/pc_keys.hpp"
+#include "platform/upper_case.hpp"
+#include "screen/frames.hpp"
+#include "screen/text_output.hpp"
 
 namespace vz {
 

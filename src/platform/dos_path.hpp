@@ -4,6 +4,8 @@
 namespace vz {
 
 // "/" separates directories on this system as "\" does on the PC.
-constexpr bool is_separator(char c) { return c == '\\' || c == '/'; }
+constexpr bool is_separator(char c) {
+  return c == '\\' || c == '/';
+}
 
 }  // namespace vz

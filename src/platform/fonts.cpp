@@ -12,6 +12,8 @@ Font synthetic(int height) {
 }
 }  // namespace
 
-BuiltinFonts synthetic_fonts() { return {synthetic(8), synthetic(14), synthetic(16)}; }
+BuiltinFonts synthetic_fonts() {
+  return {synthetic(8), synthetic(14), synthetic(16)};
+}
 
 }  // namespace vz

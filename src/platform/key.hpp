@@ -9,7 +9,9 @@ namespace vz {
 using Key = std::string;
 
 // An ordinary key.
-inline Key ordinary_key(std::uint8_t code) { return Key(1, static_cast<char>(code)); }
+inline Key ordinary_key(std::uint8_t code) {
+  return Key(1, static_cast<char>(code));
+}
 // An extended key: 0 followed by the BIOS scan code.
 inline Key extended_key(std::uint8_t scan) {
   Key k(2, '\0');

@@ -4,8 +4,7 @@
 
 namespace vz {
 
-TextAdapter::TextAdapter(BuiltinFonts fonts)
-    : TextAdapter(FontSource([f = std::move(fonts)] { return f; })) {}
+TextAdapter::TextAdapter(BuiltinFonts fonts) : TextAdapter(FontSource([f = std::move(fonts)] { return f; })) {}
 
 TextAdapter::TextAdapter(FontSource fonts)
     : rom_(std::make_shared<Rom>(Rom{std::move(fonts), std::nullopt})), cells_(kMaxCells) {
@@ -32,7 +31,8 @@ void TextAdapter::set_mode(int columns) {
   load_builtin_rows(16, 16, kStandardRows);
   std::fill(cells_.begin(), cells_.end(), Cell{32, 7});
   for (int n = 0; n < kPaletteEntries; ++n) palette_[static_cast<std::size_t>(n)] = standard_palette_entry(n);
-  for (int c = 0; c < 16; ++c) colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));
+  for (int c = 0; c < 16; ++c)
+    colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));
   border_entry_ = 0;
   blinking_ = true;
   cursor_shape_ = kCursorStandard;
@@ -108,8 +108,8 @@ Rgb TextAdapter::palette(int entry) const {
 
 void TextAdapter::set_palette(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   if (entry < 0 || entry >= kPaletteEntries) return;
-  palette_[static_cast<std::size_t>(entry)] =
-      Rgb{static_cast<std::uint8_t>(r & 0x3F), static_cast<std::uint8_t>(g & 0x3F), static_cast<std::uint8_t>(b & 0x3F)};
+  palette_[static_cast<std::size_t>(entry)] = Rgb{
+      static_cast<std::uint8_t>(r & 0x3F), static_cast<std::uint8_t>(g & 0x3F), static_cast<std::uint8_t>(b & 0x3F)};
   touch();
 }
 

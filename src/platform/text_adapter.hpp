@@ -99,7 +99,10 @@ class TextAdapter {
   Rgb colour_rgb(int colour) const { return palette(colour_entry(colour) < 0 ? 0 : colour_entry(colour)); }
 
   int border_entry() const { return border_entry_; }
-  void set_border_entry(int entry) { border_entry_ = entry & 0x3F; touch(); }
+  void set_border_entry(int entry) {
+    border_entry_ = entry & 0x3F;
+    touch();
+  }
 
   // Attribute bit 7: blinking (true) or bright background (false).
   bool blinking() const { return blinking_; }

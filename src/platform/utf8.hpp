@@ -11,8 +11,8 @@ namespace vz::utf8 {
 struct Step {
   enum class Kind { character, incomplete, invalid };
   Kind kind = Kind::invalid;
-  char32_t cp = 0;        // the code point, for a character
-  std::size_t length = 0; // bytes taken: the character, the bytes so far, or the bytes to drop
+  char32_t cp = 0;         // the code point, for a character
+  std::size_t length = 0;  // bytes taken: the character, the bytes so far, or the bytes to drop
 };
 
 // Reads one character from the start of `bytes` (not empty). A byte that cannot begin a

@@ -13,24 +13,18 @@ namespace {
 // 8 x 16 font is stretched to the nearest row, (32 r + h) div 2h being r / h * 16 + 0.5 rounded down.
 int source_row(int SOLLHOEHE, int r) {
   switch (SOLLHOEHE) {
-    case 9:
-      return r <= 8 ? r : 0;
+    case 9: return r <= 8 ? r : 0;
     case 10:
-    case 11:
-      return (r >= 2 && r <= 9) ? r - 1 : 0;
-    case 12:
-      return r + 1;
+    case 11: return (r >= 2 && r <= 9) ? r - 1 : 0;
+    case 12: return r + 1;
     case 13:
-    case 15:
-      return r;
-    case 17:
-      return std::min(r, 16);
+    case 15: return r;
+    case 17: return std::min(r, 16);
     case 18:
     case 19:
       if (r == 1) return 1;
       return r <= 17 ? r - 1 : 16;
-    default:
-      return (32 * r + SOLLHOEHE) / (2 * SOLLHOEHE);
+    default: return (32 * r + SOLLHOEHE) / (2 * SOLLHOEHE);
   }
 }
 
@@ -59,7 +53,8 @@ void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
   // without a font being read.
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(SOLLHOEHE));
   for (int r = 1; r <= SOLLHOEHE; ++r)
-    rows[static_cast<std::size_t>(r - 1)] = static_cast<std::uint8_t>(SOLLHOEHE == ISTHOEHE ? r : source_row(SOLLHOEHE, r));
+    rows[static_cast<std::size_t>(r - 1)] =
+        static_cast<std::uint8_t>(SOLLHOEHE == ISTHOEHE ? r : source_row(SOLLHOEHE, r));
   screen.load_builtin_rows(SOLLHOEHE, ISTHOEHE, rows);
 }
 

@@ -12,7 +12,9 @@ int start_column(const TextAdapter& screen, int column, std::string_view text) {
   return screen.columns() / 2 + 1 - length / 2;
 }
 
-int first_index(const TextAdapter& screen, int row, int column) { return (row - 1) * screen.columns() + (column - 1); }
+int first_index(const TextAdapter& screen, int row, int column) {
+  return (row - 1) * screen.columns() + (column - 1);
+}
 
 }  // namespace
 
@@ -27,7 +29,8 @@ void XPRINT(TextAdapter& screen, int foreground, int background, int row, int co
 void XPRINT2(TextAdapter& screen, int row, int column, std::string_view text) {
   if (text.empty()) return;
   const int index = first_index(screen, row, start_column(screen, column, text));
-  for (std::size_t k = 0; k < text.size(); ++k) screen.put_char(index + static_cast<int>(k), static_cast<std::uint8_t>(text[k]));
+  for (std::size_t k = 0; k < text.size(); ++k)
+    screen.put_char(index + static_cast<int>(k), static_cast<std::uint8_t>(text[k]));
 }
 
 }  // namespace vz

@@ -74,8 +74,7 @@ int main(int argc, char** argv) {
     command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
   }
   if (out.empty()) return usage_error("no output file (-o)");
-  const vz::snap::Snapshot shot =
-      vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
+  const vz::snap::Snapshot shot = vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
   const vz::render::Picture picture = vz::render::render(shot.screen, vz::render::Phase{});
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale)) {
     std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());

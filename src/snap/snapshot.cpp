@@ -59,7 +59,8 @@ class SnapKeyboard final : public Keyboard {
 Snapshot take(const std::string& folder, const std::string& command_line, std::vector<Key> keys, BuiltinFonts fonts) {
   HeadlessMachine machine(folder, 1, std::move(fonts));
   SnapKeyboard keyboard(machine.video, std::move(keys));
-  Platform pc{machine.console, machine.files, machine.video, keyboard, machine.printer, machine.stopwatch, machine.random};
+  Platform pc{machine.console, machine.files,     machine.video, keyboard,
+              machine.printer, machine.stopwatch, machine.random};
   int code = 0;
   try {
     code = run_program(pc, command_line + " /Q");

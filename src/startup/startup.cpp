@@ -3,15 +3,15 @@
 #include <array>
 #include <string>
 
-#include "directives/directive_pass.hpp"
-#include "platform/upper_case.hpp"
-#include "document/file_selection.hpp"
-#include "document/loader.hpp"
-#include "help/usage.hpp"
-#include "screen/charset.hpp"
 #include "core/delay.hpp"
 #include "core/program.hpp"
+#include "directives/directive_pass.hpp"
+#include "document/file_selection.hpp"
 #include "document/line_view.hpp"
+#include "document/loader.hpp"
+#include "help/usage.hpp"
+#include "platform/upper_case.hpp"
+#include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
 

@@ -1,8 +1,8 @@
 #include "viewer/exit_sequence.hpp"
 
+#include "core/program.hpp"
 #include "effects/fade.hpp"
 #include "screen/frames.hpp"
-#include "core/program.hpp"
 
 namespace vz {
 

@@ -29,8 +29,12 @@ struct KeyBinding {
   Command command;
 };
 
-constexpr KeyBinding ordinary(std::uint8_t code, Command c) { return {false, code, c}; }
-constexpr KeyBinding extended(std::uint8_t scan, Command c) { return {true, scan, c}; }
+constexpr KeyBinding ordinary(std::uint8_t code, Command c) {
+  return {false, code, c};
+}
+constexpr KeyBinding extended(std::uint8_t scan, Command c) {
+  return {true, scan, c};
+}
 
 // The key table, tested in this order; the keys arrive upper-cased.
 constexpr std::array kKeyTable{
@@ -78,11 +82,8 @@ bool run_command(Program& p, Command command) {
     v.QWR2 = static_cast<std::int16_t>(h);
   };
   switch (command) {
-    case Command::screensaver:
-      SSAVER(p);
-      break;
-    case Command::leave:
-      return false;
+    case Command::screensaver: SSAVER(p); break;
+    case Command::leave: return false;
     case Command::line_up:
       if (v.TTX > 1) {
         --v.TTX;
@@ -116,15 +117,9 @@ bool run_command(Program& p, Command command) {
         whole_window();
       }
       break;
-    case Command::help:
-      HILFE(p);
-      break;
-    case Command::save:
-      save_dialog(p);
-      break;
-    case Command::print:
-      print_dialog(p);
-      break;
+    case Command::help: HILFE(p); break;
+    case Command::save: save_dialog(p); break;
+    case Command::print: print_dialog(p); break;
   }
   return true;
 }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "screen/frames.hpp"
-#include "screen/text_output.hpp"
 #include "core/program.hpp"
 #include "document/line_view.hpp"
+#include "screen/frames.hpp"
+#include "screen/text_output.hpp"
 
 namespace vz {
 
@@ -68,8 +68,7 @@ void draw_window_rows(Program& p) {
       foreground = line.foreground;
       if (line.has_background) background = line.background;
     }
-    if (line.has_text)
-      text = indent + std::string(line.text) + std::string(80, ' ');
+    if (line.has_text) text = indent + std::string(line.text) + std::string(80, ' ');
     text.resize(width, ' ');
     XPRINT(p.pc.video, foreground, background, v.TTA + m - 1, 1, text);
   }

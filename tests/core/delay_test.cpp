@@ -1,8 +1,9 @@
+#include "core/delay.hpp"
+
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless.hpp"
-#include "core/delay.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace vz {
 namespace {
@@ -16,12 +17,12 @@ struct CalibrationCase {
 // Each pass reads the stopwatch twice: at its start and at its end.
 TEST(Calibration, TwoPassesRaisedToTheNextWholeNumberAndKeptIn16Bits) {
   for (const auto& c : {
-           CalibrationCase{5000, 5000, 1000},   // 1000 iterations take exactly 5 ms
-           CalibrationCase{3000, 5000, 1667},   // 0.6 units: 1666.67 is raised, not rounded
-           CalibrationCase{1, 1, 65534},        // far too fast: the largest count the loop can finish
-           CalibrationCase{0, 0, 65534},        // nothing measurable
+           CalibrationCase{5000, 5000, 1000},  // 1000 iterations take exactly 5 ms
+           CalibrationCase{3000, 5000, 1667},  // 0.6 units: 1666.67 is raised, not rounded
+           CalibrationCase{1, 1, 65534},       // far too fast: the largest count the loop can finish
+           CalibrationCase{0, 0, 65534},       // nothing measurable
            CalibrationCase{5'000'000'000ULL, 5'000'000'000ULL, 1},  // absurdly slow: at least one
-           CalibrationCase{10000, 2500, 1000},  // 500 after the first pass, then 500 / 0.5
+           CalibrationCase{10000, 2500, 1000},                      // 500 after the first pass, then 500 / 0.5
        }) {
     ManualStopwatch clock;
     clock.advance_on_read = {0, c.first_pass_us, 0, c.second_pass_us};

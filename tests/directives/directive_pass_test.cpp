@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace vz {
 namespace {
@@ -82,7 +82,9 @@ struct WordCase {
 TEST_F(DirectivePass, EveryNumberKeywordSetsItsSetting) {
   const WordCase cases[] = {
       {"ZEILEN=43", {{&Settings::BBZE, 43}}},
-      {"H\x99" "HE=50", {{&Settings::BBZE, 50}}},
+      {"H\x99"
+       "HE=50",
+       {{&Settings::BBZE, 50}}},
       {"h\x94he=50", {{&Settings::BBZE, 50}}},
       {"ZEILEN= 50", {{&Settings::BBZE, 50}}},
       {"ZEILEN=0", {{&Settings::BBZE, 0}}},
@@ -95,9 +97,15 @@ TEST_F(DirectivePass, EveryNumberKeywordSetsItsSetting) {
       {"farbe=wei\xE1 auf blau", {{&Settings::BBTF, 15}, {&Settings::BBFA, 1}}},
       {"Farbe=gr\x81n/Schwarz", {{&Settings::BBTF, 2}, {&Settings::BBFA, 0}}},
       {"FARBE=200,-5", {{&Settings::BBTF, 200}, {&Settings::BBFA, -5}}},
-      {"EINR\x9A" "CKEN=4", {{&Settings::BBER, 4}}},
-      {"einr\x81" "ckung=35", {{&Settings::BBER, 20}}},
-      {"EINR\x9A" "CKEN=-3", {{&Settings::BBER, -3}}},
+      {"EINR\x9A"
+       "CKEN=4",
+       {{&Settings::BBER, 4}}},
+      {"einr\x81"
+       "ckung=35",
+       {{&Settings::BBER, 20}}},
+      {"EINR\x9A"
+       "CKEN=-3",
+       {{&Settings::BBER, -3}}},
       {"PROZENT=2", {{&Settings::BBPR, 2}}},
       {"PROZENT=-3", {{&Settings::BBPR, 0}}},
       {"prozent=ja", {{&Settings::BBPR, 1}}},

@@ -15,14 +15,39 @@ struct SpeziCase {
 
 TEST(Spezi, MatchesAnAlternativeFollowedAtOnceByEquals) {
   const SpeziCase cases[] = {
-      {"ZEILEN=50", "ZEILEN@H\x99" "HE", 1},
-      {"H\x99" "HE=50", "ZEILEN@H\x99" "HE", 1},
-      {"ZEILEN =50", "ZEILEN@H\x99" "HE", 0},
-      {"ZEILEN", "ZEILEN@H\x99" "HE", 0},
-      {"ZEILENZAHL=50", "ZEILEN@H\x99" "HE", 0},
-      {" ZEILEN=50", "ZEILEN@H\x99" "HE", 0},
-      {"zeilen=50", "ZEILEN@H\x99" "HE", 0},
-      {"H\x94HE=50", "ZEILEN@H\x99" "HE", 0},
+      {"ZEILEN=50",
+       "ZEILEN@H\x99"
+       "HE",
+       1},
+      {"H\x99"
+       "HE=50",
+       "ZEILEN@H\x99"
+       "HE",
+       1},
+      {"ZEILEN =50",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
+      {"ZEILEN",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
+      {"ZEILENZAHL=50",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
+      {" ZEILEN=50",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
+      {"zeilen=50",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
+      {"H\x94HE=50",
+       "ZEILEN@H\x99"
+       "HE",
+       0},
       {"SPALTEN=80", "SPALTEN@BREITE@BREIT", 1},
       {"BREITE=80", "SPALTEN@BREITE@BREIT", 1},
       {"BREIT=80", "SPALTEN@BREITE@BREIT", 1},

@@ -18,15 +18,12 @@ struct ReadCase {
 
 TEST(ReadNumber, FollowsTheNumberReadingRule) {
   const ReadCase cases[] = {
-      {"", 0},          {"12", 12},       {" \t\n12", 12},   {"\r12", 0},       {"+7", 7},
-      {"-7", -7},       {"- 7", 0},       {"1 2", 1},        {"007", 7},        {"1.5", 1.5},
-      {".5", 0.5},      {"-.25", -0.25},  {"1.2.3", 1.2},    {"0.05", 0.05},    {".", 0},
-      {"1E1", 10},      {"1e1", 10},      {"2D2", 200},      {"2d-1", 0.2},     {"1E+2", 100},
-      {"1.5E1.5", 15},  {"1E", 1},        {"1E-", 1},        {"E5", 0},         {"12ABC", 12},
-      {"ABC12", 0},     {"&H0F", 15},     {"&hfF", 255},     {"&HFG", 15},      {"&HG", 0},
-      {"&O17", 15},     {"&o17", 15},     {"&Q17", 15},      {"&q17", 15},      {"&17", 15},
-      {"&18", 1},       {"&", 0},         {"&B101", 5},      {"&b1012", 5},     {" &H10", 16},
-      {"-&H10", 0},     {"&H-1", 0},
+      {"", 0},      {"12", 12},  {" \t\n12", 12}, {"\r12", 0},   {"+7", 7},       {"-7", -7},     {"- 7", 0},
+      {"1 2", 1},   {"007", 7},  {"1.5", 1.5},    {".5", 0.5},   {"-.25", -0.25}, {"1.2.3", 1.2}, {"0.05", 0.05},
+      {".", 0},     {"1E1", 10}, {"1e1", 10},     {"2D2", 200},  {"2d-1", 0.2},   {"1E+2", 100},  {"1.5E1.5", 15},
+      {"1E", 1},    {"1E-", 1},  {"E5", 0},       {"12ABC", 12}, {"ABC12", 0},    {"&H0F", 15},   {"&hfF", 255},
+      {"&HFG", 15}, {"&HG", 0},  {"&O17", 15},    {"&o17", 15},  {"&Q17", 15},    {"&q17", 15},   {"&17", 15},
+      {"&18", 1},   {"&", 0},    {"&B101", 5},    {"&b1012", 5}, {" &H10", 16},   {"-&H10", 0},   {"&H-1", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("text \"" + c.text + "\"");
@@ -52,10 +49,10 @@ TEST(RoundToInt16, RoundsHalvesToEvenAndSaturates) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, int> cases[] = {
-      {0.5, 0},         {1.5, 2},          {2.5, 2},       {3.5, 4},         {-0.5, 0},
-      {-1.5, -2},       {-2.5, -2},        {2.4999, 2},    {2.6, 3},         {-2.6, -3},
-      {32766.5, 32766}, {32767.4, 32767},  {32767.5, 32767}, {40000, 32767}, {-32767.5, -32768},
-      {-32768.5, -32768}, {-1e300, -32768}, {inf, 32767},  {-inf, -32768},   {nan, 0},
+      {0.5, 0},           {1.5, 2},         {2.5, 2},         {3.5, 4},       {-0.5, 0},
+      {-1.5, -2},         {-2.5, -2},       {2.4999, 2},      {2.6, 3},       {-2.6, -3},
+      {32766.5, 32766},   {32767.4, 32767}, {32767.5, 32767}, {40000, 32767}, {-32767.5, -32768},
+      {-32768.5, -32768}, {-1e300, -32768}, {inf, 32767},     {-inf, -32768}, {nan, 0},
   };
   for (const auto& [value, expected] : cases) {
     SCOPED_TRACE(value);
@@ -73,7 +70,9 @@ struct NuminGroup {
   std::vector<NuminCase> cases;
 };
 
-void PrintTo(const NuminGroup& g, std::ostream* out) { *out << g.name; }
+void PrintTo(const NuminGroup& g, std::ostream* out) {
+  *out << g.name;
+}
 
 class NuminTable : public ::testing::TestWithParam<NuminGroup> {};
 
@@ -88,49 +87,141 @@ TEST_P(NuminTable, GivesTheValueOfEachCase) {
 const NuminGroup kNuminGroups[] = {
     {"EveryWordOfTheTable",
      {
-         {"BLACK", 0},        {"SCHWARZ", 0},     {"OFF", 0},          {"AUS", 0},
-         {"NEIN", 0},         {"NO", 0},          {"FALSE", 0},        {"BLUE", 1},
-         {"BLAU", 1},         {"DUNKELBLAU", 1},  {"JA", 1},           {"AN", 1},
-         {"ON", 1},           {"EIN", 1},         {"YES", 1},          {"TRUE", 1},
-         {"GREEN", 2},        {"GR\x9A" "N", 2},  {"DUNKELGR\x9A" "N", 2},
-         {"CYAN", 3},         {"ZYAN", 3},        {"T\x9A" "RKIS", 3}, {"RED", 4},
-         {"ROT", 4},          {"DUNKELROT", 4},   {"PURPLE", 5},       {"MAGENTA", 5},
-         {"VIOLETT", 5},      {"LILA", 5},        {"YELLOW", 6},       {"BROWN", 6},
-         {"BRAUN", 6},        {"LIGHTGRAY", 7},   {"HELLGRAU", 7},     {"GRAY", 8},
-         {"DUNKELGRAU", 8},   {"GRAU", 8},        {"LIGHTBLUE", 9},    {"HELLBLAU", 9},
-         {"LIGHTGREEN", 10},  {"HELLGR\x9A" "N", 10},                  {"LIGHTCYAN", 11},
-         {"HELLZYAN", 11},    {"HELLT\x9A" "RKIS", 11},                {"LIGHTRED", 12},
-         {"HELLROT", 12},     {"ROSA", 12},       {"LIGHTPURPLE", 13}, {"HELLILA", 13},
-         {"HELLVIOLETT", 13}, {"HELLMAGENTA", 13}, {"LIGHTYELLOW", 14}, {"GELB", 14},
-         {"WHITE", 15},       {"WEI\xE1", 15},    {"WEISS", 15},
+         {"BLACK", 0},
+         {"SCHWARZ", 0},
+         {"OFF", 0},
+         {"AUS", 0},
+         {"NEIN", 0},
+         {"NO", 0},
+         {"FALSE", 0},
+         {"BLUE", 1},
+         {"BLAU", 1},
+         {"DUNKELBLAU", 1},
+         {"JA", 1},
+         {"AN", 1},
+         {"ON", 1},
+         {"EIN", 1},
+         {"YES", 1},
+         {"TRUE", 1},
+         {"GREEN", 2},
+         {"GR\x9A"
+          "N",
+          2},
+         {"DUNKELGR\x9A"
+          "N",
+          2},
+         {"CYAN", 3},
+         {"ZYAN", 3},
+         {"T\x9A"
+          "RKIS",
+          3},
+         {"RED", 4},
+         {"ROT", 4},
+         {"DUNKELROT", 4},
+         {"PURPLE", 5},
+         {"MAGENTA", 5},
+         {"VIOLETT", 5},
+         {"LILA", 5},
+         {"YELLOW", 6},
+         {"BROWN", 6},
+         {"BRAUN", 6},
+         {"LIGHTGRAY", 7},
+         {"HELLGRAU", 7},
+         {"GRAY", 8},
+         {"DUNKELGRAU", 8},
+         {"GRAU", 8},
+         {"LIGHTBLUE", 9},
+         {"HELLBLAU", 9},
+         {"LIGHTGREEN", 10},
+         {"HELLGR\x9A"
+          "N",
+          10},
+         {"LIGHTCYAN", 11},
+         {"HELLZYAN", 11},
+         {"HELLT\x9A"
+          "RKIS",
+          11},
+         {"LIGHTRED", 12},
+         {"HELLROT", 12},
+         {"ROSA", 12},
+         {"LIGHTPURPLE", 13},
+         {"HELLILA", 13},
+         {"HELLVIOLETT", 13},
+         {"HELLMAGENTA", 13},
+         {"LIGHTYELLOW", 14},
+         {"GELB", 14},
+         {"WHITE", 15},
+         {"WEI\xE1", 15},
+         {"WEISS", 15},
      }},
     {"WordsMatchOnlyWhole",
      {
-         {"", 0},       {" JA", 0},     {"JA ", 0},       {"ja", 0},        {"weiss", 0},
-         {"BLAUE", 0},  {"WEISSS", 0},  {"HELLLILA", 0},  {"GR\x81N", 0},   {"GRUEN", 0},
+         {"", 0},
+         {" JA", 0},
+         {"JA ", 0},
+         {"ja", 0},
+         {"weiss", 0},
+         {"BLAUE", 0},
+         {"WEISSS", 0},
+         {"HELLLILA", 0},
+         {"GR\x81N", 0},
+         {"GRUEN", 0},
      }},
     {"NumbersRoundToTheNearestEven",
      {
-         {" 12", 12},   {"12ABC", 12}, {"ABC12", 0}, {"1E1", 10},   {"&H0F", 15}, {"&B101", 5},
-         {"&17", 15},   {"7.5", 8},    {"6.5", 6},   {"2.5", 2},    {"3.5", 4},   {"-2.5", -2},
-         {"2.51", 3},   {"-7", -7},
+         {" 12", 12},
+         {"12ABC", 12},
+         {"ABC12", 0},
+         {"1E1", 10},
+         {"&H0F", 15},
+         {"&B101", 5},
+         {"&17", 15},
+         {"7.5", 8},
+         {"6.5", 6},
+         {"2.5", 2},
+         {"3.5", 4},
+         {"-2.5", -2},
+         {"2.51", 3},
+         {"-7", -7},
      }},
     {"PercentagesMapOntoTheSixBitRange",
      {
-         {"0%", 0},     {"10%", 6},   {"25%", 15},   {"50%", 31},   {"75%", 47},  {"100%", 63},
-         {"150%", 94},  {"-10%", -6}, {"50 %", 31},  {"%50", 0},    {"%", 0},     {"12.5%", 7},
-         {"5%0", 3},    {"&H64%", 63},
+         {"0%", 0},
+         {"10%", 6},
+         {"25%", 15},
+         {"50%", 31},
+         {"75%", 47},
+         {"100%", 63},
+         {"150%", 94},
+         {"-10%", -6},
+         {"50 %", 31},
+         {"%50", 0},
+         {"%", 0},
+         {"12.5%", 7},
+         {"5%0", 3},
+         {"&H64%", 63},
      }},
     {"OutOfRangeNumbersSaturate",
      {
-         {"32767", 32767},  {"32768", 32767},  {"99999", 32767},  {"1E999", 32767},
-         {"-32768", -32768}, {"-40000", -32768}, {"-1E999", -32768}, {"&HFFFF", 32767},
-         {"1E999%", 32767}, {"-99999%", -32768}, {"52012%", 32767}, {"52011%", 32766},
+         {"32767", 32767},
+         {"32768", 32767},
+         {"99999", 32767},
+         {"1E999", 32767},
+         {"-32768", -32768},
+         {"-40000", -32768},
+         {"-1E999", -32768},
+         {"&HFFFF", 32767},
+         {"1E999%", 32767},
+         {"-99999%", -32768},
+         {"52012%", 32767},
+         {"52011%", 32766},
      }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Numin, NuminTable, ::testing::ValuesIn(kNuminGroups),
-                         [](const ::testing::TestParamInfo<NuminGroup>& group) { return std::string(group.param.name); });
+                         [](const ::testing::TestParamInfo<NuminGroup>& group) {
+                           return std::string(group.param.name);
+                         });
 
 }  // namespace
 }  // namespace vz

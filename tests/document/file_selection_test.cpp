@@ -45,7 +45,8 @@ class FileSelectionTest : public ::testing::Test {
   HeadlessMachine machine{"."};
   MemoryFiles files;
   Folder dir{files};
-  Platform pc{machine.console, files, machine.video, machine.keyboard, machine.printer, machine.stopwatch, machine.random};
+  Platform pc{machine.console,   files,         machine.video, machine.keyboard, machine.printer,
+              machine.stopwatch, machine.random};
   Program p{pc};
 };
 
@@ -141,8 +142,8 @@ class InstalledHelpTest : public ::testing::Test {
   testing::TempFolder data;
   HeadlessMachine machine{dir.path()};
   PosixFiles files{dir.path(), data.path()};
-  Platform pc{machine.console, files, machine.video, machine.keyboard, machine.printer, machine.stopwatch,
-              machine.random};
+  Platform pc{machine.console,   files,         machine.video, machine.keyboard, machine.printer,
+              machine.stopwatch, machine.random};
   Program p{pc};
 };
 

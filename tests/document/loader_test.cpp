@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "support/temp_folder.hpp"
-#include "platform/headless/headless.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz {
 namespace {
@@ -49,7 +49,9 @@ TEST_F(LoaderTest, SplitsLinesAsTheDosReaderDoes) {
     Lines lines;
   } cases[] = {
       {"", {""}},
-      {"\x1A" "abc\r\n", {""}},
+      {"\x1A"
+       "abc\r\n",
+       {""}},
       {"abc", {"abc"}},
       {"a\r\nb\r\n", {"a", "b"}},
       {"a\r\nb", {"a", "b"}},
@@ -60,8 +62,12 @@ TEST_F(LoaderTest, SplitsLinesAsTheDosReaderDoes) {
       {"a\n\rb", {"a\n", "b"}},
       {"a\nb\r\nc", {"a\nb", "c"}},
       {"\n\n", {"\n\n"}},
-      {"ab\x1A" "cd\r\nef", {"ab"}},
-      {"ab\r\n\x1A" "cd", {"ab"}},
+      {"ab\x1A"
+       "cd\r\nef",
+       {"ab"}},
+      {"ab\r\n\x1A"
+       "cd",
+       {"ab"}},
       {"ab\r\x1A", {"ab"}},
       {"   \t \r\n\t\t\r\nx  \t", {"", "", "x"}},
       {"a b \r\n", {"a b"}},
@@ -112,7 +118,7 @@ TEST_F(LoaderTest, AcceptsLinesOfUpTo100CharactersAfterTrailingBlanks) {
       {"ok\r\n" + a101 + "\r\nok", false},
       {std::string(95, 'a') + "     x", false},
       {a100 + std::string(5000, ' ') + "x", false},
-      {"a" + std::string(20'000, ' ') + "x", false},  // blanks over several reads, then text
+      {"a" + std::string(20'000, ' ') + "x", false},         // blanks over several reads, then text
       {std::string(3, '\n') + std::string(98, 'a'), false},  // line feed ends no line
       {std::string(60, 'a') + "\n" + std::string(60, 'a') + "\n", false},
   };
@@ -143,8 +149,7 @@ TEST_F(LoaderTest, TooLongLinePrintsTheLoadErrorWithTheChosenName) {
   EXPECT_FALSE(load_document(p));
   ASSERT_EQ(machine.console.log.size(), 2u);
   EXPECT_EQ(machine.console.log[0].first, ConsoleStream::error);
-  EXPECT_EQ(machine.console.log[0].second,
-            "Error: DOCS\\BIN.DAT is not an ASCII file or some lines are more than 100");
+  EXPECT_EQ(machine.console.log[0].second, "Error: DOCS\\BIN.DAT is not an ASCII file or some lines are more than 100");
   EXPECT_EQ(machine.console.log[1].first, ConsoleStream::error);
   EXPECT_EQ(machine.console.log[1].second, kTooLong2);
 }
@@ -204,7 +209,7 @@ class EndlessFiles final : public Files {
 
 TEST_F(LoaderTest, RefusesALongLineWithoutReadingTheRest) {
   EndlessFiles endless;
-  Platform with_endless{machine.console, endless,          machine.video,  machine.keyboard,
+  Platform with_endless{machine.console, endless,           machine.video, machine.keyboard,
                         machine.printer, machine.stopwatch, machine.random};
   Program p(with_endless);
   p.argument = "ENDLESS.TXT";

@@ -1,10 +1,11 @@
+#include "effects/fade.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "effects/fade.hpp"
-#include "platform/headless/headless.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
 
 namespace vz {
 namespace {

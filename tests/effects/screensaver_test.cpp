@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "core/program.hpp"
 #include "platform/headless/headless.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "core/program.hpp"
 
 namespace vz {
 namespace {

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/program.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless.hpp"
 #include "screen/charset.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
-#include "core/program.hpp"
 #include "support/golden.hpp"
 
 namespace vz {
@@ -21,10 +21,10 @@ namespace {
 
 // What the screen and palette look like at every delay of the animation.
 struct Step {
-  int grey_level;       // red of palette entry 7
-  int panel_level;      // red of the panel foreground's entry
-  std::uint8_t corner;  // the cell where this step's top left corner belongs
-  bool text_shown;      // the program line is on the screen
+  int grey_level;              // red of palette entry 7
+  int panel_level;             // red of the panel foreground's entry
+  std::uint8_t corner;         // the cell where this step's top left corner belongs
+  bool text_shown;             // the program line is on the screen
   bool outer_corner_document;  // the next larger frame's corner shows the document
 };
 
@@ -150,10 +150,10 @@ TEST_F(PanelFixture, AnimationDimsAllButThePanelColoursAndRestoresEverything) {
     const int P = steps.size() < 6 ? static_cast<int>(steps.size()) : 11 - static_cast<int>(steps.size());
     const TextAdapter& s = machine.video;
     const int outer = 11 - (P + 1), outer_column = 29 - 3 * (P + 1);
-    steps.push_back({s.palette(7).r, s.palette(62).r, s.cell_at(11 - P, 29 - 3 * P).ch,
-                     testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi",
-                     P == 5 || s.cell_at(outer, outer_column) ==
-                                   before[static_cast<std::size_t>(outer * 80 + outer_column)]});
+    steps.push_back(
+        {s.palette(7).r, s.palette(62).r, s.cell_at(11 - P, 29 - 3 * P).ch,
+         testing::row_text(s, 7, 25, 30) == "Larkspan for MS-DOS by Ostrevi",
+         P == 5 || s.cell_at(outer, outer_column) == before[static_cast<std::size_t>(outer * 80 + outer_column)]});
   };
 
   HILFE(p);

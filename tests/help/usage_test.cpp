@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/program.hpp"
 #include "platform/cp437.hpp"
 #include "platform/headless/headless.hpp"
-#include "core/program.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
 

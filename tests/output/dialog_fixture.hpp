@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.hpp"
 #include "core/program.hpp"
+#include "platform/headless/headless.hpp"
 #include "support/harness.hpp"
 
 namespace vz::testing {

@@ -240,8 +240,8 @@ class FailingClose final : public Files {
 TEST_F(SaveDialog, CloseThatFailsLeavesNoFileAndSaysSo) {
   FailingClose failing_files(machine.files);
   Platform failing = machine.platform();
-  Platform with_failing{failing.console, failing_files, failing.video, failing.keyboard, failing.printer, failing.stopwatch,
-                        failing.random};
+  Platform with_failing{failing.console, failing_files,     failing.video, failing.keyboard,
+                        failing.printer, failing.stopwatch, failing.random};
   Program q(with_failing);
   q.set = p.set;
   q.view = p.view;

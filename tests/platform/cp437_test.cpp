@@ -11,8 +11,11 @@ namespace {
 
 // Every byte's glyph, as the PC's character generator draws code page 437: 0 and 255 blank, the
 // symbols of 1 to 31 and 127, ASCII, then the letters, box drawing and mathematical signs.
-const std::u32string kGlyphs = U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼" U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
-                               U"⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
+const std::u32string kGlyphs =
+    U" ☺☻♥♦♣♠•◘○◙♂♀♪♫☼►◄↕‼¶§▬↨↑↓→←∟↔▲▼"
+    U" !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"
+    U"⌂ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒáíóúñÑªº¿⌐¬½¼¡«»░▒▓│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌█▄▌▐▀αßΓπΣσµτΦΘΩδ∞φε∩"
+    U"≡±≥≤⌠⌡÷≈°∙·√ⁿ²■ ";
 
 std::string all_bytes() {
   std::string bytes;
@@ -38,7 +41,8 @@ TEST(Cp437, EveryGlyphReadsBackAsItsByte) {
     const auto byte = static_cast<std::uint8_t>(b);
     const std::uint8_t want = (b == 0 || b == 255) ? 32 : byte;
     EXPECT_EQ(cp437::from_unicode(cp437::glyph(byte)), want) << "byte " << b;
-    EXPECT_EQ(cp437::from_utf8(cp437::to_utf8(std::string(1, static_cast<char>(byte)))), std::string(1, static_cast<char>(want)))
+    EXPECT_EQ(cp437::from_utf8(cp437::to_utf8(std::string(1, static_cast<char>(byte)))),
+              std::string(1, static_cast<char>(want)))
         << "byte " << b;
   }
   // Control characters typed or named stand for their own bytes; the no-break space is 255.

@@ -24,11 +24,11 @@
 #include <thread>
 #include <vector>
 
-#include "support/scoped_env.hpp"
+#include "core/program.hpp"
 #include "output/print.hpp"
 #include "platform/headless/headless.hpp"
 #include "platform/posix/printers.hpp"
-#include "core/program.hpp"
+#include "support/scoped_env.hpp"
 
 namespace vz {
 namespace {

@@ -28,8 +28,8 @@ TEST(MemoryFiles, AnswersAsTheFileSystemDoes) {
   PosixFiles disk(dir.path());
   MemoryFiles memory;
   const std::pair<const char*, const char*> tree[] = {
-      {"readme.txt", "hello"}, {"Notes", "n"}, {".hidden.cfg", "h"}, {"docs/Guide.doc", "guide"},
-      {"docs/deep/x.txt", "x"},
+      {"readme.txt", "hello"},     {"Notes", "n"},           {".hidden.cfg", "h"},
+      {"docs/Guide.doc", "guide"}, {"docs/deep/x.txt", "x"},
   };
   for (const auto& [name, bytes] : tree) {
     dir.write(name, bytes);
@@ -38,15 +38,15 @@ TEST(MemoryFiles, AnswersAsTheFileSystemDoes) {
   dir.make_folder("empty");
   memory.add_folder("empty");
 
-  for (const char* pattern : {"README.TXT", "readme.*", "*.TXT", "R?ADME.TXT", "NOTES", "NOTES.", "*.CFG", "*.DOC",
-                              "DOCS\\*.*", "docs/guide.doc", "D:DOCS\\", "DOCS\\DEEP\\*.TXT", "DOCS", "EMPTY\\",
-                              "MISSING\\*.*", "GUIDE.DOC", ""}) {
+  for (const char* pattern :
+       {"README.TXT", "readme.*", "*.TXT", "R?ADME.TXT", "NOTES", "NOTES.", "*.CFG", "*.DOC", "DOCS\\*.*",
+        "docs/guide.doc", "D:DOCS\\", "DOCS\\DEEP\\*.TXT", "DOCS", "EMPTY\\", "MISSING\\*.*", "GUIDE.DOC", ""}) {
     EXPECT_EQ(memory.find_first(pattern), disk.find_first(pattern)) << pattern;
   }
   for (const char* name : {"README.TXT", "docs\\GUIDE.DOC", "DOCS", "*.TXT", "NOTES.", "MISSING"})
     EXPECT_EQ(read_all(memory, name), read_all(disk, name)) << name;
-  for (const char* name : {"README.TXT", "readme.TXT", "NEW.TXT", "EMPTY\\NEW.TXT", "NOWHERE\\NEW.TXT", "DOCS",
-                           "A*.TXT", "EMPTY\\"}) {
+  for (const char* name :
+       {"README.TXT", "readme.TXT", "NEW.TXT", "EMPTY\\NEW.TXT", "NOWHERE\\NEW.TXT", "DOCS", "A*.TXT", "EMPTY\\"}) {
     const bool on_disk = disk.create_new(name) != nullptr;
     EXPECT_EQ(memory.create_new(name) != nullptr, on_disk) << name;
   }

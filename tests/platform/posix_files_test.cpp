@@ -37,7 +37,10 @@ class PosixFilesTest : public ::testing::Test {
   void SetUp() override {
     dir.write("readme.txt", "hello\r\n");
     dir.write("Notes", "n");
-    dir.write("\xC3\xBC" "ber.txt", "u");  // "über.txt"
+    dir.write(
+        "\xC3\xBC"
+        "ber.txt",
+        "u");  // "über.txt"
     dir.write(".hidden.cfg", "h");
     dir.make_folder("dir.cfg");
     ASSERT_EQ(::mkfifo((dir / "pipe.cfg").c_str(), 0600), 0);
@@ -75,8 +78,14 @@ TEST_F(PosixFilesTest, FindFirstMatchesDosPatterns) {
       {"R?DME.TXT", ""},
       {"READ*", "README.TXT"},
       {"*ME.T?T", "README.TXT"},
-      {"\x9A" "BER.TXT", "\x9A" "BER.TXT"},
-      {"\x81" "ber.txt", "\x9A" "BER.TXT"},
+      {"\x9A"
+       "BER.TXT",
+       "\x9A"
+       "BER.TXT"},
+      {"\x81"
+       "ber.txt",
+       "\x9A"
+       "BER.TXT"},
       {"*.LNK", "LINK.LNK"},  // a link counts by its target: the dangling one and the folder one do not
       {"*.CFG", ""},          // hidden file, folder and FIFO
       {"DOCS", ""},
@@ -155,7 +164,9 @@ TEST_F(PosixFilesTest, OpenReadResolvesEveryComponent) {
       {"docs/Sub/DEEP.md", "deep"},
       {abs + "\\DOCS\\A.TXT", "docs a"},
       {"X:DOCS\\A.TXT", "docs a"},
-      {"\x9A" "BER.TXT", "u"},
+      {"\x9A"
+       "BER.TXT",
+       "u"},
       {"LINK.LNK", "hello\r\n"},
       {"NOTES.", "n"},
   };
@@ -180,16 +191,22 @@ TEST_F(PosixFilesTest, CreateNewMakesTheFileAsNamed) {
   EXPECT_TRUE(writer->close());
   EXPECT_EQ(dir.read("docs/OUT.TXT"), text);
 
-  auto accented = files.create_new("\x9A" "BER2.TXT");
+  auto accented = files.create_new(
+      "\x9A"
+      "BER2.TXT");
   ASSERT_NE(accented, nullptr);
   EXPECT_TRUE(accented->close());
-  EXPECT_TRUE(dir.exists("\xC3\x9C" "BER2.TXT"));  // "ÜBER2.TXT"
+  EXPECT_TRUE(
+      dir.exists("\xC3\x9C"
+                 "BER2.TXT"));  // "ÜBER2.TXT"
 }
 
 TEST_F(PosixFilesTest, CreateNewNeverReplacesAnything) {
-  for (const char* name : {"readme.txt", "README.TXT", "Readme.Txt", "DOCS", "DOCS\\SUB", "PIPE.CFG",
-                           "DANGLING.LNK", ".HIDDEN.CFG", "\x81" "BER.TXT", "*.TXT", "NEW?.TXT", "", "DOCS\\",
-                           "NOPE\\NEW.TXT", "README.TXT\\NEW.TXT", ".."})
+  for (const char* name :
+       {"readme.txt", "README.TXT", "Readme.Txt", "DOCS", "DOCS\\SUB", "PIPE.CFG", "DANGLING.LNK", ".HIDDEN.CFG",
+        "\x81"
+        "BER.TXT",
+        "*.TXT", "NEW?.TXT", "", "DOCS\\", "NOPE\\NEW.TXT", "README.TXT\\NEW.TXT", ".."})
     EXPECT_EQ(files.create_new(name), nullptr) << name;
   EXPECT_EQ(dir.read("readme.txt"), "hello\r\n");
   EXPECT_EQ(dir.read(".hidden.cfg"), "h");

@@ -1,4 +1,3 @@
-#include "support/scoped_env.hpp"
 #include "platform/posix/printers.hpp"
 
 #include <fcntl.h>
@@ -13,6 +12,7 @@
 #include <string>
 
 #include "support/harness.hpp"
+#include "support/scoped_env.hpp"
 #include "support/small_disk.hpp"
 
 namespace vz {
@@ -29,7 +29,6 @@ using std::chrono::milliseconds;
 void send_all(Printer& printer, std::string_view bytes) {
   for (char c : bytes) EXPECT_EQ(printer.send(static_cast<std::uint8_t>(c)), kReady);
 }
-
 
 TEST(PortStatus, BiosLayoutOfTheStatusRegister) {
   const struct {
@@ -250,13 +249,16 @@ TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
 // The scripts that hang note their process id; a stopped one is gone when the call returns.
 class HangingSpooler : public FakeSpooler {
  protected:
-  void hang(const std::string& name) { write_script(name, "echo $$ > '" + folder.path() + "/" + name + ".pid'\nexec sleep 120\n"); }
+  void hang(const std::string& name) {
+    write_script(name, "echo $$ > '" + folder.path() + "/" + name + ".pid'\nexec sleep 120\n");
+  }
   bool still_running(const std::string& name) const {
     const int pid = std::atoi(folder.read(name + ".pid").c_str());
     return pid > 0 && ::kill(pid, 0) == 0;
   }
   // Long enough for the script to note its id, short enough not to hold the tests up.
-  static constexpr PrinterTimeouts kShort{.byte = milliseconds(500), .query = milliseconds(500), .submit = milliseconds(500)};
+  static constexpr PrinterTimeouts kShort{
+      .byte = milliseconds(500), .query = milliseconds(500), .submit = milliseconds(500)};
 };
 
 TEST_F(HangingSpooler, QueryThatHangsIsStoppedAfterItsTimeOut) {

@@ -12,7 +12,9 @@ namespace {
 using testing::row_attrs;
 using testing::row_text;
 
-std::string blank_row(int columns) { return std::string(static_cast<std::size_t>(columns), ' '); }
+std::string blank_row(int columns) {
+  return std::string(static_cast<std::size_t>(columns), ' ');
+}
 
 struct Teletype : ::testing::Test {
   TextAdapter video;

@@ -102,9 +102,9 @@ TEST(TextAdapter, StandardPaletteAndColourTable) {
     seen.insert({c.r, c.g, c.b});
   }
   EXPECT_EQ(seen.size(), 64U);
-  EXPECT_EQ(video.palette(1), (Rgb{0, 0, 42}));    // blue
-  EXPECT_EQ(video.palette(7), (Rgb{42, 42, 42}));  // light grey
-  EXPECT_EQ(video.palette(20), (Rgb{42, 21, 0}));  // brown
+  EXPECT_EQ(video.palette(1), (Rgb{0, 0, 42}));     // blue
+  EXPECT_EQ(video.palette(7), (Rgb{42, 42, 42}));   // light grey
+  EXPECT_EQ(video.palette(20), (Rgb{42, 21, 0}));   // brown
   EXPECT_EQ(video.palette(56), (Rgb{21, 21, 21}));  // dark grey
   EXPECT_EQ(video.palette(57), (Rgb{21, 21, 63}));  // light blue
   EXPECT_EQ(video.palette(62), (Rgb{63, 63, 21}));  // yellow

@@ -28,7 +28,9 @@ TEST(UpperCase, EveryByteByItsGlyph) {
 // A key's scan code is upper-cased with it, so an extended key with a scan code from 97 to 122
 // becomes the key 32 below.
 TEST(UpperCase, StringsChangeEveryByteAlike) {
-  EXPECT_EQ(upper_case(std::string("wei\xE1 \x84pfel", 10)), std::string("WEI\xE1 \x8E" "PFEL", 10));
+  EXPECT_EQ(upper_case(std::string("wei\xE1 \x84pfel", 10)), std::string("WEI\xE1 \x8E"
+                                                                         "PFEL",
+                                                                         10));
   EXPECT_EQ(upper_case(std::string("\0h", 2)), std::string("\0H", 2));
   EXPECT_EQ(upper_case(""), "");
 }

@@ -48,46 +48,67 @@ TEST(Renderer, TopLeftCellPixelForPixel) {
          v.load_font(16, solid_font(16, 0xA5));
          v.put(0, 'A', 0x1E);
        },
-       {}, 3, kYellow, "#.#..#.#."},
+       {},
+       3,
+       kYellow,
+       "#.#..#.#."},
       {"ninth dot repeats the eighth for line drawing",
        [](TextAdapter& v) {
          v.load_font(16, solid_font(16, 0xA5));
          v.put(0, 0xC4, 0x1E);
        },
-       {}, 3, kYellow, "#.#..#.##"},
+       {},
+       3,
+       kYellow,
+       "#.#..#.##"},
       {"40 columns double every dot",
        [](TextAdapter& v) {
          v.set_mode(40);
          v.load_font(16, solid_font(16, 0xC1));
          v.put(0, 0xDB, 0x1E);
        },
-       {}, 0, kYellow, "####..........####"},
+       {},
+       0,
+       kYellow,
+       "####..........####"},
       {"blinking cell in its on phase",
        [](TextAdapter& v) {
          v.load_font(16, solid_font(16, 0xF0));
          v.put(0, 'B', 0x9E);
        },
-       {true, true}, 5, kYellow, "####....."},
+       {true, true},
+       5,
+       kYellow,
+       "####....."},
       {"blinking cell in its off phase shows only background",
        [](TextAdapter& v) {
          v.load_font(16, solid_font(16, 0xF0));
          v.put(0, 'B', 0x9E);
        },
-       {false, true}, 5, kBlue, "#########"},
+       {false, true},
+       5,
+       kBlue,
+       "#########"},
       {"bright background when blinking is off, in both phases",
        [](TextAdapter& v) {
          v.load_font(16, solid_font(16, 0xF0));
          v.set_blinking(false);
          v.put(0, 'B', 0x9E);
        },
-       {false, false}, 5, kLightBlue, "....#####"},
+       {false, false},
+       5,
+       kLightBlue,
+       "....#####"},
       {"a faded palette entry in 8 bits, rounded",
        [](TextAdapter& v) {
          v.load_font(16, solid_font(16, 0x0F));
          v.set_palette(1, 10, 20, 63);
          v.put(0, 'C', 0x17);
        },
-       {}, 0, Rgba{40, 81, 255, 255}, "####....#"},
+       {},
+       0,
+       Rgba{40, 81, 255, 255},
+       "####....#"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,9 +144,8 @@ TEST(Renderer, CursorScaledToTheFontHeight) {
     int last;
   };
   const std::vector<HeightCase> cases = {
-      {8, 0x0607, 6, 7},  {14, 0x0607, 12, 13}, {16, 0x0607, 14, 15}, {9, 0x0607, 7, 8},
-      {32, 0x0607, 30, 31}, {16, 0x0007, 0, 15}, {14, 0x000D, 0, 13},  {16, 0x2607, 1, 0},
-      {16, 0x0705, 1, 0},
+      {8, 0x0607, 6, 7},   {14, 0x0607, 12, 13}, {16, 0x0607, 14, 15}, {9, 0x0607, 7, 8},  {32, 0x0607, 30, 31},
+      {16, 0x0007, 0, 15}, {14, 0x000D, 0, 13},  {16, 0x2607, 1, 0},   {16, 0x0705, 1, 0},
   };
   for (const HeightCase& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height) + " shape " + std::to_string(c.shape));
@@ -153,7 +173,8 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
   auto font = [](int h) {
     Font f{h, std::vector<std::uint8_t>(256 * static_cast<std::size_t>(h))};
     for (int c = 0; c < 256; ++c)
-      for (int j = 0; j < h; ++j) f.glyphs[static_cast<std::size_t>(c * h + j)] = static_cast<std::uint8_t>((h << 3) | (j + 1));
+      for (int j = 0; j < h; ++j)
+        f.glyphs[static_cast<std::size_t>(c * h + j)] = static_cast<std::uint8_t>((h << 3) | (j + 1));
     return f;
   };
   struct Built {
@@ -166,7 +187,8 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
       {33, 12, {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
       {30, 13, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
       {20, 20, {1, 2, 2, 3, 4, 5, 6, 6, 7, 8, 9, 10, 10, 11, 12, 13, 14, 14, 15, 16}},
-      {12, 32, {1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16}},
+      {12, 32, {1, 1, 2,  2,  3,  3,  4,  4,  5,  5,  6,  6,  7,  7,  8,  8,
+                9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14, 15, 15, 16, 16}},
   };
   for (const Built& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height));

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "core/program.hpp"
 #include "directives/directive_pass.hpp"
+#include "document/line_view.hpp"
 #include "document/loader.hpp"
 #include "platform/headless/headless.hpp"
-#include "core/program.hpp"
-#include "document/line_view.hpp"
 
 namespace vz {
 namespace {

@@ -58,30 +58,19 @@ SourceRow identify(const Font& font, int r) {
 // The row table of the character set change, written out per height.
 SourceRow expected_row(int height, int r) {
   switch (height) {
-    case 8:
-      return {8, r};
-    case 14:
-      return {14, r};
-    case 16:
-      return {16, r};
-    case 9:
-      return r <= 8 ? SourceRow{8, r} : SourceRow{};
+    case 8: return {8, r};
+    case 14: return {14, r};
+    case 16: return {16, r};
+    case 9: return r <= 8 ? SourceRow{8, r} : SourceRow{};
     case 10:
-    case 11:
-      return (r >= 2 && r <= 9) ? SourceRow{8, r - 1} : SourceRow{};
-    case 12:
-      return {14, r + 1};
-    case 13:
-      return {14, r};
-    case 15:
-      return {16, r};
-    case 17:
-      return {16, r <= 16 ? r : 16};
+    case 11: return (r >= 2 && r <= 9) ? SourceRow{8, r - 1} : SourceRow{};
+    case 12: return {14, r + 1};
+    case 13: return {14, r};
+    case 15: return {16, r};
+    case 17: return {16, r <= 16 ? r : 16};
     case 18:
-    case 19:
-      return {16, r == 1 ? 1 : r <= 17 ? r - 1 : 16};
-    default:
-      return {16, static_cast<int>(std::floor(static_cast<double>(r) / height * 16 + 0.5))};
+    case 19: return {16, r == 1 ? 1 : r <= 17 ? r - 1 : 16};
+    default: return {16, static_cast<int>(std::floor(static_cast<double>(r) / height * 16 + 0.5))};
   }
 }
 

@@ -1,9 +1,10 @@
+#include "screen/text_output.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "screen/frames.hpp"
-#include "screen/text_output.hpp"
 #include "support/golden.hpp"
 
 namespace vz {

@@ -12,15 +12,24 @@ TEST(KeyNames, NamesGiveTheDosKeys) {
   const auto keys = parse_keys("down,pgdn end h F1 esc alt+x ctrl+q shift+f1 text:ab? space");
   ASSERT_TRUE(keys);
   const std::vector<Key> want = {
-      extended_key(scan::down), extended_key(scan::page_down), extended_key(scan::end), ordinary_key('h'),
-      extended_key(scan::f1),   ordinary_key(27),              extended_key(scan::alt_x), ordinary_key(17),
-      pc::named_key(pc::Named::f1, {.shift = true}), ordinary_key('a'), ordinary_key('b'), ordinary_key('?'),
+      extended_key(scan::down),
+      extended_key(scan::page_down),
+      extended_key(scan::end),
+      ordinary_key('h'),
+      extended_key(scan::f1),
+      ordinary_key(27),
+      extended_key(scan::alt_x),
+      ordinary_key(17),
+      pc::named_key(pc::Named::f1, {.shift = true}),
+      ordinary_key('a'),
+      ordinary_key('b'),
+      ordinary_key('?'),
       ordinary_key(' '),
   };
   EXPECT_EQ(*keys, want);
   // Typed text in code page 437: u umlaut 129, sharp s 225.
-  EXPECT_EQ(parse_keys("text:Grüße"),
-            (std::vector<Key>{ordinary_key('G'), ordinary_key('r'), ordinary_key(129), ordinary_key(225), ordinary_key('e')}));
+  EXPECT_EQ(parse_keys("text:Grüße"), (std::vector<Key>{ordinary_key('G'), ordinary_key('r'), ordinary_key(129),
+                                                        ordinary_key(225), ordinary_key('e')}));
 }
 
 TEST(KeyNames, UnknownNamesAreRefused) {

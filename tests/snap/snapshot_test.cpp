@@ -31,8 +31,10 @@ TEST(Snapshot, TakesTheScreenWhereTheKeysRunOut) {
     EXPECT_EQ(shot.at_key_wait, c.at_key_wait);
     EXPECT_EQ(shot.exit_code, 0);
     EXPECT_EQ(shot.screen.rows(), c.rows);
-    if (first_row.empty()) first_row = testing::row_text(shot.screen, 1);
-    else EXPECT_NE(testing::row_text(shot.screen, 1), first_row) << "the keys did not move the screen";
+    if (first_row.empty())
+      first_row = testing::row_text(shot.screen, 1);
+    else
+      EXPECT_NE(testing::row_text(shot.screen, 1), first_row) << "the keys did not move the screen";
   }
 }
 

@@ -24,7 +24,7 @@ TEST(CommandLine, SwitchesAndBlanksAreCleanedUp) {
     std::string file;  // the file that must be shown (its text is its name)
     bool quick;
   };
-  const std::vector<std::string> files{"MYFILE.TXT", "AB.TXT", "DOC.TXT", "MERU.HLP",
+  const std::vector<std::string> files{"MYFILE.TXT",      "AB.TXT",      "DOC.TXT",  "MERU.HLP",
                                        "docs/quotes.txt", "docs/q1.txt", "A/QB.TXT", "docs/_q.txt"};
   for (const auto& c : std::vector<Case>{
            {"my file.txt", "MYFILE.TXT", false},
@@ -167,7 +167,9 @@ struct GoldenCase {
   const char* fixture;
 };
 
-void PrintTo(const GoldenCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const GoldenCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::string formatted_document() {
   std::string doc =
@@ -177,7 +179,8 @@ std::string formatted_document() {
       "FARBE=WEISS AUF BLAU\r\n"
       "TITELFARBE=SCHWARZ AUF HELLZYAN\r\n"
       "PROZENT=2\r\n"
-      "EINR\x9A" "CKEN=2\r\n"
+      "EINR\x9A"
+      "CKEN=2\r\n"
       "\r\n"
       "[14,1 Kapitel 1\r\n"
       "Gew\x94hnlicher Text in Wei\xE1 auf Blau.\r\n"
@@ -216,7 +219,9 @@ TEST_P(GoldenScreen, FirstScreenMatchesTheFixture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, GoldenScreen, ::testing::ValuesIn(kGoldenCases),
-                         [](const ::testing::TestParamInfo<GoldenCase>& golden) { return std::string(golden.param.name); });
+                         [](const ::testing::TestParamInfo<GoldenCase>& golden) {
+                           return std::string(golden.param.name);
+                         });
 
 }  // namespace
 }  // namespace vz

@@ -17,7 +17,9 @@ std::string row_text(const TextAdapter& screen, int row, int column, int count) 
   return out;
 }
 
-std::string row_text(const TextAdapter& screen, int row) { return row_text(screen, row, 0, screen.columns()); }
+std::string row_text(const TextAdapter& screen, int row) {
+  return row_text(screen, row, 0, screen.columns());
+}
 
 std::string row_attrs(const TextAdapter& screen, int row) {
   std::string out;

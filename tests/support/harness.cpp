@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include "startup/startup.hpp"
 
 namespace vz::testing {

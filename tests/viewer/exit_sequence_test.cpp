@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/golden.hpp"
 #include "startup/startup.hpp"
+#include "support/golden.hpp"
 #include "support/harness.hpp"
 
 namespace vz {
@@ -46,7 +46,9 @@ TEST(ExitSequence, EndTextIsPrintedOverTwoRowsAndFadedInFromBlack) {
   ASSERT_EQ(run.run("DOC.TXT"), 0);
   ASSERT_EQ(entry7.size(), 64U + 64U + 43U);
   EXPECT_EQ(entry7_at_print, std::vector<Rgb>{Rgb{}});
-  for (int m = 0; m <= 42; ++m) EXPECT_EQ(entry7[static_cast<std::size_t>(128 + m)], (Rgb{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m)}));
+  for (int m = 0; m <= 42; ++m)
+    EXPECT_EQ(entry7[static_cast<std::size_t>(128 + m)],
+              (Rgb{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m)}));
   const TextAdapter& v = run.machine.video;
   EXPECT_EQ(row_text(v, 0), end_text.substr(0, 80));
   EXPECT_EQ(row_text(v, 1).substr(0, 15), end_text.substr(80));

@@ -116,7 +116,8 @@ TEST(Navigation, UpperCasedScanCodesActAsTheirCapitals) {
 }
 
 TEST(Navigation, EveryExitKeyRunsTheSameExitSequence) {
-  for (const Key& k : {key::esc, extended_key(pc::scan::f10), extended_key(pc::scan::alt_x), ordinary_key(pc::code::ctrl_q)}) {
+  for (const Key& k :
+       {key::esc, extended_key(pc::scan::f10), extended_key(pc::scan::alt_x), ordinary_key(pc::code::ctrl_q)}) {
     ProgramRun run;
     run.folder.write("DOC.TXT", "ENDE=Bye\r\ntext\r\n");
     run.key(k);
@@ -168,7 +169,9 @@ struct KeyCommand {
   const char* shows;  // a text that only this command's box shows
 };
 
-void PrintTo(const KeyCommand& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const KeyCommand& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const char* const kHelp = "This is a text viewer with color";
 const char* const kSave = "File Name:";
@@ -223,8 +226,8 @@ TEST(Navigation, OneLineStepScrollsTheFullWidthAndBlanksInAttributeZero) {
     const char* header;
     int columns, top, bottom;  // the scrolled rectangle's columns and rows (0-based rows)
   };
-  for (const Case& c : {Case{"TITEL=T\r\nHILFE=H\r\n", 80, 1, 23}, Case{"BREITE=40\r\n", 40, 0, 24},
-                        Case{"TITEL=T\r\n", 80, 1, 24}}) {
+  for (const Case& c :
+       {Case{"TITEL=T\r\nHILFE=H\r\n", 80, 1, 23}, Case{"BREITE=40\r\n", 40, 0, 24}, Case{"TITEL=T\r\n", 80, 1, 24}}) {
     SCOPED_TRACE(c.header);
     ProgramRun run;
     run.folder.write("DOC.TXT", numbered_document(100, c.header));

@@ -39,8 +39,8 @@ TEST(PageRendering, ColourPrefixesGiveEachLineItsColours) {
       {"[ab x", "x ", "10x80"},
       {"[3,1  two", " two ", "13x80"},
       {"[20,1 carry", "carry", "24x80"},  // a foreground above 15 carries into the background
-      {"[12,4 x", "x ", "4Cx80"},          // the comma is the fourth character
-      {"[123,4 x", "x ", "1Cx80"},         // the fifth: the background stays the text's
+      {"[12,4 x", "x ", "4Cx80"},         // the comma is the fourth character
+      {"[123,4 x", "x ", "1Cx80"},        // the fifth: the background stays the text's
       {"plain", "plain", "17x80"},
   };
   std::string doc;
@@ -65,7 +65,10 @@ TEST(PageRendering, APrefixWhoseAttributeIsNotAByteLeavesTheRowAsItWas) {
 
 TEST(PageRendering, IndentationAndTheRightEdgeCut) {
   const std::string long_line(78, 'a');
-  const TextAdapter screen = first_screen("EINR\x9A" "CKEN=4\r\n" + long_line + "\r\n[14 " + long_line + "\r\n");
+  const TextAdapter screen = first_screen(
+      "EINR\x9A"
+      "CKEN=4\r\n" +
+      long_line + "\r\n[14 " + long_line + "\r\n");
   EXPECT_EQ(row_text(screen, 0), "    " + std::string(76, 'a'));
   EXPECT_EQ(row_text(screen, 1), "    " + std::string(76, 'a'));
   EXPECT_EQ(row_attrs(screen, 1), "1Ex80");
@@ -92,9 +95,9 @@ TEST(PageRendering, PercentageIndicatorPlacement) {
   const std::vector<PercentCase> cases{
       {"TITEL=t\r\nHILFE=h\r\nPROZENT=2\r\n", 100, 24, "   1%"},
       {"TITEL=t\r\nHILFE=h\r\nPROZENT=1\r\n", 100, 0, "   1%"},
-      {"TITEL=t\r\nPROZENT=2\r\n", 100, 0, "   1%"},  // no help bar: the title bar
-      {"HILFE=h\r\nPROZENT=1\r\n", 100, -1, ""},     // 1 needs a title bar
-      {"PROZENT=JA\r\n", 100, -1, ""},               // no bar at all
+      {"TITEL=t\r\nPROZENT=2\r\n", 100, 0, "   1%"},        // no help bar: the title bar
+      {"HILFE=h\r\nPROZENT=1\r\n", 100, -1, ""},            // 1 needs a title bar
+      {"PROZENT=JA\r\n", 100, -1, ""},                      // no bar at all
       {"TITEL=t\r\nHILFE=h\r\nPROZENT=2\r\n", 23, -1, ""},  // the document fits the window
       {"TITEL=t\r\nHILFE=h\r\nPROZENT=2\r\n", 24, 24, "  50%"},
   };

@@ -63,11 +63,11 @@ TEST(WindowPlace, FourThreeLetterboxedAndUnscaledAtOne) {
   const std::vector<Case> cases = {
       {736, 552, 0, {0, 0, 736, 552}, 1},
       {1472, 1104, 2, {0, 0, 1472, 1104}, 2},
-      {1920, 1080, 0, {240, 0, 1440, 1080}, 2},   // pillar-boxed on a wide screen
-      {800, 1000, 0, {0, 200, 800, 600}, 1},      // letter-boxed in a tall window
-      {736, 416, 1, {0, 0, 736, 416}, 1},         // scale 1: the picture as it is
+      {1920, 1080, 0, {240, 0, 1440, 1080}, 2},  // pillar-boxed on a wide screen
+      {800, 1000, 0, {0, 200, 800, 600}, 1},     // letter-boxed in a tall window
+      {736, 416, 1, {0, 0, 736, 416}, 1},        // scale 1: the picture as it is
       {1000, 600, 1, {132, 92, 736, 416}, 1},
-      {500, 300, 1, {50, 0, 400, 300}, 1},        // smaller than the picture: fitted at 4:3
+      {500, 300, 1, {50, 0, 400, 300}, 1},  // smaller than the picture: fitted at 4:3
   };
   for (const Case& c : cases) {
     const SDL_Rect got = picture_place(c.w, c.h, c.scale);

@@ -46,7 +46,9 @@ bool same_folders(const std::vector<std::string>& a, const std::vector<std::stri
                     [](const std::string& x, const std::string& y) { return dos_name_matches(x, y, false); });
 }
 
-bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 class MemoryReader final : public FileReader {
  public:
@@ -96,9 +98,13 @@ void MemoryFiles::add_entry(std::string_view name, bool folder, std::string_view
   entries_.push_back(std::move(entry));
 }
 
-void MemoryFiles::add(std::string_view name, std::string_view bytes) { add_entry(name, false, bytes); }
+void MemoryFiles::add(std::string_view name, std::string_view bytes) {
+  add_entry(name, false, bytes);
+}
 
-void MemoryFiles::add_folder(std::string_view name) { add_entry(name, true, {}); }
+void MemoryFiles::add_folder(std::string_view name) {
+  add_entry(name, true, {});
+}
 
 const MemoryFiles::Entry* MemoryFiles::find_entry(std::string_view name, bool wildcards, bool folder) const {
   const Path path = split(name);

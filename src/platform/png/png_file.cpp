@@ -47,7 +47,8 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale) {
   std::vector<std::uint8_t> rgb(w * h * 3);
   std::size_t o = 0;
   for (std::size_t y = 0; y < h; ++y) {
-    const render::Rgba* row = &picture.pixels[y / static_cast<std::size_t>(scale) * static_cast<std::size_t>(picture.width)];
+    const render::Rgba* row =
+        &picture.pixels[y / static_cast<std::size_t>(scale) * static_cast<std::size_t>(picture.width)];
     for (std::size_t x = 0; x < w; ++x) {
       const render::Rgba c = row[x / static_cast<std::size_t>(scale)];
       rgb[o++] = c.r;

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/upper_case.hpp"
 #include "platform/cp437.hpp"
 #include "platform/dos_path.hpp"
 #include "platform/posix/dos_names.hpp"
 #include "platform/posix/fd.hpp"
+#include "platform/upper_case.hpp"
 
 namespace vz {
 
@@ -124,7 +124,9 @@ class PosixFileWriter final : public FileWriter {
   ino_t inode_ = 0;
 };
 
-bool has_wildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
+bool has_wildcard(std::string_view s) {
+  return s.find_first_of("*?") != std::string_view::npos;
+}
 
 // A DOS name taken apart: where it starts, the directories on the way, and the last component.
 struct DosPath {
@@ -136,8 +138,7 @@ struct DosPath {
 DosPath split_path(std::string_view name) {
   DosPath path;
   // There is one drive: any drive letter names it.
-  if (name.size() >= 2 && name[1] == ':' &&
-      ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
+  if (name.size() >= 2 && name[1] == ':' && ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z')))
     name.remove_prefix(2);
   path.absolute = !name.empty() && is_separator(name.front());
   std::size_t start = 0;
@@ -155,9 +156,8 @@ DosPath split_path(std::string_view name) {
 
 // The file system's name of the first entry (in directory order) whose code page 437 form
 // satisfies the test, or nothing.
-std::optional<std::string> first_entry(int dir_fd,
-                                       const std::function<bool(const std::string& utf8,
-                                                                const std::string& cp437)>& test) {
+std::optional<std::string> first_entry(
+    int dir_fd, const std::function<bool(const std::string& utf8, const std::string& cp437)>& test) {
   const int scan_fd = ::dup(dir_fd);
   if (scan_fd < 0) return std::nullopt;
   DIR* dir = ::fdopendir(scan_fd);
@@ -211,7 +211,9 @@ Fd open_directory(const std::string& base_dir, const DosPath& path) {
   return dir;
 }
 
-bool dot_name(std::string_view s) { return s == "." || s == ".."; }
+bool dot_name(std::string_view s) {
+  return s == "." || s == "..";
+}
 
 }  // namespace
 
@@ -225,7 +227,9 @@ void remove_unfinished_file() {
 PosixFiles::PosixFiles(std::string base_dir, std::string data_dir)
     : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)) {}
 
-PosixFiles::~PosixFiles() { forget_found(); }
+PosixFiles::~PosixFiles() {
+  forget_found();
+}
 
 // Drops what the last search found.
 void PosixFiles::forget_found() {
@@ -306,9 +310,8 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return nullptr;
   // Any entry of that name in another letter case is the same file to DOS: keep it.
-  const auto existing = first_entry(dir.get(), [&](const std::string&, const std::string& cp) {
-    return dos_name_matches(path.last, cp, false);
-  });
+  const auto existing = first_entry(
+      dir.get(), [&](const std::string&, const std::string& cp) { return dos_name_matches(path.last, cp, false); });
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.

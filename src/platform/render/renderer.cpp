@@ -11,11 +11,14 @@ constexpr std::uint64_t kFramesPerSecond = 70;
 constexpr std::uint64_t kCursorFrames = 8;
 constexpr std::uint64_t kTextFrames = 16;
 
-std::uint64_t frame_at(std::uint64_t us) { return us * kFramesPerSecond / 1'000'000; }
+std::uint64_t frame_at(std::uint64_t us) {
+  return us * kFramesPerSecond / 1'000'000;
+}
 
 void fill(Picture& out, int x0, int y0, int x1, int y1, Rgba c) {
   for (int y = std::max(y0, 0); y < std::min(y1, out.height); ++y)
-    std::fill(out.pixels.begin() + y * out.width + std::max(x0, 0), out.pixels.begin() + y * out.width + std::min(x1, out.width), c);
+    std::fill(out.pixels.begin() + y * out.width + std::max(x0, 0),
+              out.pixels.begin() + y * out.width + std::min(x1, out.width), c);
 }
 
 }  // namespace
@@ -33,7 +36,9 @@ std::uint64_t next_phase_change_us(std::uint64_t us) {
   return t;
 }
 
-Rgba to_rgba(Rgb c) { return Rgba{to_8bit(c.r), to_8bit(c.g), to_8bit(c.b), 255}; }
+Rgba to_rgba(Rgb c) {
+  return Rgba{to_8bit(c.r), to_8bit(c.g), to_8bit(c.b), 255};
+}
 
 CursorLines cursor_lines(std::uint16_t shape, int font_height) {
   // Bit 5 of the start line hides the cursor.

@@ -53,7 +53,9 @@ Phase phase_at(std::uint64_t us);
 std::uint64_t next_phase_change_us(std::uint64_t us);
 
 // A 6-bit palette component in 8 bits: v x 255 / 63, rounded.
-constexpr std::uint8_t to_8bit(std::uint8_t v) { return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63); }
+constexpr std::uint8_t to_8bit(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
 Rgba to_rgba(Rgb c);
 
 // The scan lines (from the top of the cell) that a BIOS cursor shape covers in a font of this
@@ -69,7 +71,7 @@ CursorLines cursor_lines(std::uint16_t shape, int font_height);
 // Everything that decides the pixels of one cell: equal looks draw equal pixels.
 struct CellLook {
   std::uint8_t ch = 32;
-  Rgba glyph;   // the foreground as drawn (the background in a blink's off phase)
+  Rgba glyph;  // the foreground as drawn (the background in a blink's off phase)
   Rgba back;
   Rgba cursor;  // the cell's foreground, for the cursor lines
   CursorLines cursor_lines;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/png/png_file.hpp"
@@ -18,15 +18,21 @@ constexpr const char* kTitle = "Videziza";
 constexpr const char* kFinishedTitle = "Videziza - finished (press a key or close the window)";
 constexpr int kMaxPreScale = 8;
 
-
 bool is_modifier(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
-    case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
-    case SDLK_SCROLLLOCK:
-      return true;
-    default:
-      return false;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+    case SDLK_LALT:
+    case SDLK_RALT:
+    case SDLK_LGUI:
+    case SDLK_RGUI:
+    case SDLK_MODE:
+    case SDLK_CAPSLOCK:
+    case SDLK_NUMLOCKCLEAR:
+    case SDLK_SCROLLLOCK: return true;
+    default: return false;
   }
 }
 
@@ -190,16 +196,13 @@ std::uint64_t WindowDisplay::next_visible_change_us(std::uint64_t now_us) const 
 
 bool WindowDisplay::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      return false;
+    case SDL_QUIT: return false;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) return false;
       if (drawn_) compose();
       return true;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET:
-      drawn_ = false;
-      return true;
+    case SDL_RENDER_DEVICE_RESET: drawn_ = false; return true;
     case SDL_KEYDOWN: {
       const SDL_Keycode sym = e.key.keysym.sym;
       const Uint16 mod = e.key.keysym.mod;
@@ -232,8 +235,7 @@ bool WindowDisplay::handle(const SDL_Event& e) {
       }
       for (Key& k : keys_of_text(e.text.text)) keys_.push_back(std::move(k));
       return true;
-    default:
-      return true;
+    default: return true;
   }
 }
 
@@ -246,8 +248,7 @@ void WindowDisplay::pump() {
 std::uint64_t WindowDisplay::present(std::uint64_t now_us) {
   pump();
   if (finished_) return 0;
-  const bool changed =
-      !drawn_ || video_.generation() != drawn_generation_ || visible_phase(now_us) != drawn_phase_;
+  const bool changed = !drawn_ || video_.generation() != drawn_generation_ || visible_phase(now_us) != drawn_phase_;
   if (!changed) return 0;
   if (drawn_ && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
   draw(now_us, false);
@@ -275,8 +276,9 @@ Key WindowDisplay::wait_key() {
     const std::uint64_t now = steady_now_us();
     const std::uint64_t wake = next_visible_change_us(now);
     SDL_Event e;
-    const int got = wake == 0 ? SDL_WaitEvent(&e)
-                              : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
+    const int got = wake == 0
+                        ? SDL_WaitEvent(&e)
+                        : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
     if (got != 0 && !handle(e)) close_and_exit();
     pump();
   }
@@ -296,8 +298,9 @@ void WindowDisplay::finish() {
     if (!drawn_ || video_.generation() != drawn_generation_ || visible_phase(now) != drawn_phase_) draw(now, false);
     const std::uint64_t wake = next_visible_change_us(now);
     SDL_Event e;
-    const int got = wake == 0 ? SDL_WaitEvent(&e)
-                              : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
+    const int got = wake == 0
+                        ? SDL_WaitEvent(&e)
+                        : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
     if (got != 0 && !handle(e)) return;
     if (!keys_.empty()) return;
   }

@@ -72,7 +72,7 @@ class WindowDisplay final : public Presenter {
 
   TextAdapter& video_;
   SDL_Window* window_;
-  SDL_Renderer* renderer_;  // none when the picture is shown unscaled
+  SDL_Renderer* renderer_;            // none when the picture is shown unscaled
   SDL_Texture* texture_ = nullptr;    // the picture at its own size
   SDL_Texture* prescaled_ = nullptr;  // the picture enlarged by pre_scale, sharply
   int prescaled_factor_ = 0;

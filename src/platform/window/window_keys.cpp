@@ -12,16 +12,26 @@ namespace {
 
 std::optional<pc::Named> named(SDL_Keycode sym) {
   switch (sym) {
-    case SDLK_UP: case SDLK_KP_8: return pc::Named::up;
-    case SDLK_DOWN: case SDLK_KP_2: return pc::Named::down;
-    case SDLK_LEFT: case SDLK_KP_4: return pc::Named::left;
-    case SDLK_RIGHT: case SDLK_KP_6: return pc::Named::right;
-    case SDLK_HOME: case SDLK_KP_7: return pc::Named::home;
-    case SDLK_END: case SDLK_KP_1: return pc::Named::end;
-    case SDLK_PAGEUP: case SDLK_KP_9: return pc::Named::page_up;
-    case SDLK_PAGEDOWN: case SDLK_KP_3: return pc::Named::page_down;
-    case SDLK_INSERT: case SDLK_KP_0: return pc::Named::insert;
-    case SDLK_DELETE: case SDLK_KP_PERIOD: return pc::Named::del;
+    case SDLK_UP:
+    case SDLK_KP_8: return pc::Named::up;
+    case SDLK_DOWN:
+    case SDLK_KP_2: return pc::Named::down;
+    case SDLK_LEFT:
+    case SDLK_KP_4: return pc::Named::left;
+    case SDLK_RIGHT:
+    case SDLK_KP_6: return pc::Named::right;
+    case SDLK_HOME:
+    case SDLK_KP_7: return pc::Named::home;
+    case SDLK_END:
+    case SDLK_KP_1: return pc::Named::end;
+    case SDLK_PAGEUP:
+    case SDLK_KP_9: return pc::Named::page_up;
+    case SDLK_PAGEDOWN:
+    case SDLK_KP_3: return pc::Named::page_down;
+    case SDLK_INSERT:
+    case SDLK_KP_0: return pc::Named::insert;
+    case SDLK_DELETE:
+    case SDLK_KP_PERIOD: return pc::Named::del;
     case SDLK_F1: return pc::Named::f1;
     case SDLK_F2: return pc::Named::f2;
     case SDLK_F3: return pc::Named::f3;
@@ -51,7 +61,8 @@ std::optional<Key> key_of_press(SDL_Keycode sym, Uint16 mod) {
   if (const auto k = named(sym)) return pc::named_key(*k, m);
   switch (sym) {
     case SDLK_ESCAPE: return ordinary_key(pc::code::esc);
-    case SDLK_RETURN: case SDLK_KP_ENTER: return ordinary_key(pc::code::enter);
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return ordinary_key(pc::code::enter);
     case SDLK_BACKSPACE: return ordinary_key(pc::code::backspace);
     case SDLK_TAB:
       // Shift+Tab is the PC's back tab, 0 and scan code 15.

@@ -18,7 +18,9 @@ struct Case {
 };
 
 // The case's name where ctest and gtest show the parameter, in place of a dump of its bytes.
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 Key ext(int scan) {
   return extended_key(static_cast<std::uint8_t>(scan));
