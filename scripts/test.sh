@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
-# Installs what is missing on a Debian machine, builds the plain and the sanitizer build, runs
-# every test in both, then each fuzz target for a few seconds (FUZZ_SECONDS, 0 skips them).
+# Installs what is missing on a Debian machine, checks the layers and the formatting, builds the
+# plain and the sanitizer build, runs clang-tidy over src/ and every test in both builds, then each
+# fuzz target for a few seconds (FUZZ_SECONDS, 0 skips them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
 
 # shellcheck source=install-packages.sh
 source "$here/install-packages.sh"
-mapfile -t packages < <(package_list build; package_list integration; package_list fuzz)
+mapfile -t packages < <(package_list build; package_list integration; package_list fuzz; package_list checks)
 install_packages "${packages[@]}"
 
 jobs=$(nproc)
 python3 scripts/check_layers.py
+bash scripts/check_format.sh
 
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
@@ -19,6 +21,7 @@ for preset in default asan; do
   # The benchmarks are built, so that they keep compiling, but not run.
   if [ "$preset" = default ]; then
     cmake --build --preset "$preset" -j "$jobs" --target frame_writer_bench
+    VIDEZIZA_JOBS="$jobs" bash scripts/tidy.sh
   fi
   ctest --preset "$preset" -j "$jobs"
 done

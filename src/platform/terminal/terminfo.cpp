@@ -15,7 +15,10 @@ TerminfoFacts read_terminfo(const char* term) {
   facts.known = true;
   facts.colours = tigetnum("colors");
   const char* cup = tigetstr("cup");
-  facts.cursor_addressing = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+  // tigetstr answers (char*)-1 for a name that is not a string capability: terminfo's own
+  // convention, compared here and never dereferenced.
+  facts.cursor_addressing =
+      cup != nullptr && cup != reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
   del_curterm(cur_term);
   return facts;
 }
