@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build needs on a Debian machine when it is missing, builds the viewer and
-# runs it with the given arguments (MERU.HLP in this folder when no file is named). The build is
+# runs it with the given arguments (MERU.HLP of this repository when no argument is given). The build is
 # quiet when it succeeds; when it fails, the compiler's output is shown.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -21,4 +21,6 @@ if ! (cd "$root" && cmake --preset release && cmake --build --preset release) >"
 fi
 rm -f "$log"
 trap - EXIT
+# With no argument the viewer shows the help file of the folder it is started in: this one's.
+[ $# -gt 0 ] || cd "$root"
 exec "$binary" "$@"

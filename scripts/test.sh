@@ -12,6 +12,8 @@ mapfile -t packages < <(package_list build; package_list integration; package_li
 install_packages "${packages[@]}"
 
 jobs=$(nproc)
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
 python3 scripts/check_layers.py
 bash scripts/check_format.sh
 
@@ -23,7 +25,11 @@ for preset in default asan; do
     cmake --build --preset "$preset" -j "$jobs" --target frame_writer_bench
     VIDEZIZA_JOBS="$jobs" bash scripts/tidy.sh
   fi
-  ctest --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" | tee -a "$results"
 done
 
 BUILD_JOBS="$jobs" bash scripts/fuzz.sh "${FUZZ_SECONDS:-5}"
+
+# One closing line for both builds, counted from ctest's line of each test.
+awk '/Test +#[0-9]+:/ { if ($0 ~ /\*\*\*Skipped/) skipped++; else if ($0 ~ / Passed /) passed++; else failed++ }
+     END { printf "tests: %d passed, %d failed, %d skipped\n", passed, failed, skipped }' "$results"
