@@ -10,47 +10,10 @@
 #include <vector>
 
 #include "pty_program.hpp"
+#include "run_without_terminal.hpp"
 
 namespace vz::testing {
 namespace {
-
-struct Outcome {
-  int exit_code = -1;
-  std::string err;
-};
-
-// Runs the program in folder with standard output on out_fd, standard error captured.
-Outcome run_with_output(const std::vector<std::string>& args, const std::string& folder, int out_fd) {
-  int err_pipe[2];
-  if (::pipe(err_pipe) != 0) return {};
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::setsid();
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
-    ::dup2(out_fd, 1);
-    ::dup2(err_pipe[1], 2);
-    ::close(err_pipe[0]);
-    if (::chdir(folder.c_str()) != 0) ::_exit(126);
-    std::vector<std::string> text{VIDEZIZA_BINARY};
-    text.insert(text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  ::close(err_pipe[1]);
-  Outcome r;
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(err_pipe[0], buffer, sizeof buffer)) > 0;)
-    r.err.append(buffer, static_cast<std::size_t>(n));
-  ::close(err_pipe[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return r;
-}
 
 std::string long_document() {
   std::string text;
@@ -81,7 +44,7 @@ TEST(OutputThatCannotBeWritten, IsReportedWithANonZeroStatus) {
       out_fd = fds[1];
     }
     ASSERT_GE(out_fd, 0);
-    const Outcome r = run_with_output(c.args, folder.path(), out_fd);
+    const Outcome r = run_without_terminal(c.args, folder.path(), out_fd);
     ::close(out_fd);
     EXPECT_EQ(r.exit_code, 1) << c.sink << " " << c.args[0];
     EXPECT_EQ(r.err, std::string("videziza: cannot write the output: ") + c.reason + "\n") << c.sink;
