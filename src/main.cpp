@@ -4,7 +4,6 @@
 // into its own executable beside this one (VIDEZIZA_WINDOW), which this one hands over to.
 #include <unistd.h>
 
-#include <climits>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -70,9 +69,8 @@ bool window_chosen() {
 #ifndef VIDEZIZA_WINDOW
 // Runs the window's executable, which lies beside this one, in place of this process.
 int hand_over_to_window(char** argv) {
-  char self[PATH_MAX];
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : std::string(argv[0]);
+  std::string path = vz::own_executable_path();
+  if (path.empty()) path = argv[0];
   path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
   ::execv(path.c_str(), argv);
   std::fprintf(stderr, "videziza: cannot start the window display %s\n", path.c_str());

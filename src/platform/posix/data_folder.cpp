@@ -31,12 +31,17 @@ std::string data_folder_beside(std::string_view executable) {
   return folder;
 }
 
-std::string installed_data_folder() {
+std::string own_executable_path() {
   std::array<char, 4096> buffer{};
   const ssize_t n = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
   // A path that fills the buffer may have been cut short.
   if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
-  return data_folder_beside(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+  return std::string(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::string installed_data_folder() {
+  const std::string self = own_executable_path();
+  return self.empty() ? std::string() : data_folder_beside(self);
 }
 
 }  // namespace vz

@@ -5,6 +5,9 @@
 
 namespace vz {
 
+// The running program's own path (/proc/self/exe), "" when the system does not say.
+std::string own_executable_path();
+
 // The data folder of an executable at this path: share/videziza in the folder above the one that
 // holds it (bin/videziza beside share/videziza), or "" when that is not a folder.
 std::string data_folder_beside(std::string_view executable);
