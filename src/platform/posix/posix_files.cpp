@@ -227,14 +227,9 @@ void remove_unfinished_file() {
 PosixFiles::PosixFiles(std::string base_dir, std::string data_dir)
     : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)) {}
 
-PosixFiles::~PosixFiles() {
-  forget_found();
-}
-
 // Drops what the last search found.
 void PosixFiles::forget_found() {
-  if (found_dir_ >= 0) ::close(found_dir_);
-  found_dir_ = -1;
+  found_dir_.reset();
   found_name_.clear();
   found_entry_.clear();
 }
@@ -262,7 +257,7 @@ std::string PosixFiles::find_first(std::string_view pattern) {
     std::size_t folder_end = full.size();
     while (folder_end > 0 && !is_separator(full[folder_end - 1]) && full[folder_end - 1] != ':') --folder_end;
     found_name_ = full.substr(0, folder_end) + result;
-    found_dir_ = dir.release();
+    found_dir_ = std::move(dir);
     found_entry_ = *entry;
   }
   return result;
@@ -285,9 +280,9 @@ std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry) 
 }  // namespace
 
 std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
-  if (found_dir_ >= 0 && name == found_name_) {
+  if (found_dir_.valid() && name == found_name_) {
     // The name find_first just made: its folder and entry are known already.
-    auto reader = open_ordinary(found_dir_, found_entry_);
+    auto reader = open_ordinary(found_dir_.get(), found_entry_);
     forget_found();
     if (reader) return reader;
   }
@@ -318,7 +313,7 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   sigset_t ending;
   sigset_t before;
   sigemptyset(&ending);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
+  for (int sig : kEndingSignals) sigaddset(&ending, sig);
   ::sigprocmask(SIG_BLOCK, &ending, &before);
   Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
   std::unique_ptr<FileWriter> writer;

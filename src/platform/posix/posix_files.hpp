@@ -1,7 +1,10 @@
 #pragma once
+#include <array>
+#include <csignal>
 #include <string>
 
 #include "platform/files.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace vz {
 
@@ -12,14 +15,15 @@ namespace vz {
 // signal handler: a program ended by a signal in the middle of a save leaves no cut-short file.
 void remove_unfinished_file();
 
+// The signals that end the program: the terminal session gives the terminal back on each (and
+// calls remove_unfinished_file), and a save holds them off while its file is created.
+inline constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+
 class PosixFiles final : public Files {
  public:
   // Relative names are taken from base_dir (the process's current directory by default);
   // data_dir is the installed data folder (see data_folder.hpp), "" for none.
   explicit PosixFiles(std::string base_dir = ".", std::string data_dir = "");
-  ~PosixFiles() override;
-  PosixFiles(const PosixFiles&) = delete;
-  PosixFiles& operator=(const PosixFiles&) = delete;
   std::string find_first(std::string_view pattern) override;
   std::unique_ptr<FileReader> open_read(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
@@ -33,7 +37,7 @@ class PosixFiles final : public Files {
   // The last file find_first found, as the name it makes with the pattern's folder part, the
   // folder it is in and its entry there: opening that name then needs no second resolution.
   std::string found_name_;
-  int found_dir_ = -1;
+  Fd found_dir_;
   std::string found_entry_;
 };
 

@@ -23,7 +23,6 @@ namespace vz::term {
 namespace {
 
 // Signals that end the process; the terminal is restored before each takes its default course.
-constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 // Faults: restored as far as a crashing process can; a handler someone else installed (a
 // sanitizer's) is left in place.
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
