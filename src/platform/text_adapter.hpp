@@ -41,6 +41,12 @@ struct ScrollRecord {
 // needed: only displays that draw pixels need them, so a terminal never reads a font.
 using FontSource = std::function<BuiltinFonts()>;
 
+// The colour number of an attribute's background: bits 4 to 6 while bit 7 makes the cell blink,
+// all four bits (bright backgrounds) when blinking is off.
+constexpr int background_colour(std::uint8_t attr, bool blinking) {
+  return blinking ? (attr >> 4) & 7 : attr >> 4;
+}
+
 class TextAdapter {
  public:
   static constexpr int kPaletteEntries = 64;

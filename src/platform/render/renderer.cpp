@@ -64,7 +64,7 @@ CursorLines cursor_lines(std::uint16_t shape, int font_height) {
 CellLook cell_look(const TextAdapter& video, Phase phase, int index) {
   const Cell cell = video.cell(index);
   const bool blink_bit = (cell.attr & 0x80) != 0;
-  const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+  const int background = background_colour(cell.attr, video.blinking());
   CellLook look;
   look.ch = cell.ch;
   look.cursor = to_rgba(video.colour_rgb(cell.attr & 15));

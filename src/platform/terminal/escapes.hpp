@@ -20,7 +20,6 @@ inline constexpr std::string_view kShowCursor = "\x1b[?25h";
 // DECSCUSR: 2 steady block, 4 steady underline, 0 the terminal's own default shape.
 inline constexpr std::string_view kCursorSteadyBlock = "\x1b[2 q";
 inline constexpr std::string_view kCursorSteadyUnderline = "\x1b[4 q";
-inline constexpr std::string_view kCursorDefaultShape = "\x1b[0 q";
 
 // Queries whose answers come back in the key input (see the key decoder's reports):
 // DECRQSS for DECSCUSR (the cursor style), DECRQM for xterm's metaSendsEscape mode, and DA1,

@@ -185,7 +185,7 @@ void FrameWriter::compose_row(int r) {
       glyph = (c % 2 == 0) ? halves.first : halves.second;
     }
     // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
-    const int background = state_.blinking ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+    const int background = background_colour(cell.attr, state_.blinking);
     const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
     TermCell t = make_cell(glyph, state_.fg[cell.attr & 15], state_.bg[static_cast<std::size_t>(background)], blink);
     // The console's blink is its attribute bit 7, which its background colour code carries.

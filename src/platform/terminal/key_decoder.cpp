@@ -42,6 +42,12 @@ Modifiers from_parameter(int p) {
   return Modifiers{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
 }
 
+// rxvt's modified cursor keys end in a to d: Up, Down, Right, Left.
+Named rxvt_cursor_key(char f) {
+  static constexpr std::array kRxvt{Named::up, Named::down, Named::right, Named::left};
+  return kRxvt[static_cast<std::size_t>(f - 'a')];
+}
+
 // The keys of "CSI n ~" (and rxvt's "CSI n ^ / $ / @"): VT220 editing and function keys. Shifted
 // F3-F10 arrive as the VT220's F13-F20 (25 to 34), as rxvt and the Linux console send them; 23
 // and 24 are F11 and F12, as xterm sends them.
@@ -276,8 +282,7 @@ std::size_t KeyDecoder::decode_csi(std::size_t start, bool alt, bool final) {
     }
   } else if (f >= 'a' && f <= 'd') {
     // rxvt's Shift with a cursor key; on the PC Shift leaves the cursor keys unchanged.
-    static constexpr std::array kRxvt{Named::up, Named::down, Named::right, Named::left};
-    emit(named_key(kRxvt[static_cast<std::size_t>(f - 'a')], Modifiers{true, alt, false}));
+    emit(named_key(rxvt_cursor_key(f), Modifiers{true, alt, false}));
   } else if (f == 'Z') {
     emit(extended_key(15));  // Shift+Tab
   }
@@ -306,8 +311,7 @@ std::size_t KeyDecoder::decode_ss3(std::size_t start, bool alt, bool final) {
     emit(named_key(*k, m));
   } else if (f >= 'a' && f <= 'd') {
     // rxvt's Ctrl with a cursor key.
-    static constexpr std::array kRxvt{Named::up, Named::down, Named::right, Named::left};
-    emit(named_key(kRxvt[static_cast<std::size_t>(f - 'a')], Modifiers{false, alt, true}));
+    emit(named_key(rxvt_cursor_key(f), Modifiers{false, alt, true}));
   } else if (f == 'M') {
     emit(ordinary_key(13));  // keypad Enter in application mode
   } else if (f >= 'p' && f <= 'y') {

@@ -93,7 +93,7 @@ bool TerminalDisplay::something_to_see() const {
   if (!(video_.palette(video_.border_entry()) == Rgb{})) return true;
   for (int i = 0; i < video_.cell_count(); ++i) {
     const Cell cell = video_.cell(i);
-    const int background = video_.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+    const int background = background_colour(cell.attr, video_.blinking());
     if (!(video_.colour_rgb(background) == Rgb{})) return true;
     if (cp437::glyph(cell.ch) != U' ' && !(video_.colour_rgb(cell.attr & 15) == Rgb{})) return true;
   }
