@@ -27,6 +27,12 @@ struct Rgb {
   friend bool operator==(const Rgb&, const Rgb&) = default;
 };
 
+// A 6-bit component (0..63) on the 8-bit scale of today's displays, rounded: v x 255 / 63, so 63
+// gives 255, 42 gives 170, 21 gives 85.
+constexpr std::uint8_t scale_6_to_8(std::uint8_t v) {
+  return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
+
 // A one-row scroll of a rectangle, as the video BIOS scroll service did it (0-based, inclusive).
 struct ScrollRecord {
   int top = 0;

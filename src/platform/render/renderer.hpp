@@ -54,7 +54,7 @@ std::uint64_t next_phase_change_us(std::uint64_t us);
 
 // A 6-bit palette component in 8 bits: v x 255 / 63, rounded.
 constexpr std::uint8_t to_8bit(std::uint8_t v) {
-  return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+  return scale_6_to_8(v);
 }
 Rgba to_rgba(Rgb c);
 

@@ -16,10 +16,7 @@ struct Rgb24 {
   friend bool operator==(const Rgb24&, const Rgb24&) = default;
 };
 
-// A 6-bit component (0..63) on the 8-bit scale, rounded: 63 gives 255, 42 gives 170, 21 gives 85.
-constexpr std::uint8_t scale_6_to_8(std::uint8_t v) {
-  return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
-}
+using vz::scale_6_to_8;
 constexpr Rgb24 to_rgb24(Rgb c) {
   return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)};
 }

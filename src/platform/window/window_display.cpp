@@ -245,20 +245,28 @@ void WindowDisplay::pump() {
     if (!handle(e)) close_and_exit();
 }
 
+bool WindowDisplay::stale(std::uint64_t now_us) const {
+  return !drawn_ || video_.generation() != drawn_generation_ || visible_phase(now_us) != drawn_phase_;
+}
+
+int WindowDisplay::wait_event(SDL_Event& event, std::uint64_t now_us) const {
+  const std::uint64_t wake = next_visible_change_us(now_us);
+  if (wake == 0) return SDL_WaitEvent(&event);
+  return SDL_WaitEventTimeout(&event, static_cast<int>((std::max(wake, now_us + 1) - now_us + 999) / 1000));
+}
+
 std::uint64_t WindowDisplay::present(std::uint64_t now_us) {
   pump();
   if (finished_) return 0;
-  const bool changed = !drawn_ || video_.generation() != drawn_generation_ || visible_phase(now_us) != drawn_phase_;
-  if (!changed) return 0;
+  if (!stale(now_us)) return 0;
   if (drawn_ && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
-  draw(now_us, false);
+  draw(now_us);
   return 0;
 }
 
 void WindowDisplay::present_now() {
   const std::uint64_t now = steady_now_us();
-  if (drawn_ && video_.generation() == drawn_generation_ && visible_phase(now) == drawn_phase_) return;
-  draw(now, false);
+  if (stale(now)) draw(now);
 }
 
 std::optional<Key> WindowDisplay::poll_key() {
@@ -274,11 +282,8 @@ Key WindowDisplay::wait_key() {
   while (keys_.empty()) {
     present_now();
     const std::uint64_t now = steady_now_us();
-    const std::uint64_t wake = next_visible_change_us(now);
     SDL_Event e;
-    const int got = wake == 0
-                        ? SDL_WaitEvent(&e)
-                        : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
+    const int got = wait_event(e, now);
     if (got != 0 && !handle(e)) close_and_exit();
     pump();
   }
@@ -295,12 +300,9 @@ void WindowDisplay::finish() {
   SDL_StopTextInput();
   for (;;) {
     const std::uint64_t now = steady_now_us();
-    if (!drawn_ || video_.generation() != drawn_generation_ || visible_phase(now) != drawn_phase_) draw(now, false);
-    const std::uint64_t wake = next_visible_change_us(now);
+    if (stale(now)) draw(now);
     SDL_Event e;
-    const int got = wake == 0
-                        ? SDL_WaitEvent(&e)
-                        : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
+    const int got = wait_event(e, now);
     if (got != 0 && !handle(e)) return;
     if (!keys_.empty()) return;
   }
@@ -331,12 +333,12 @@ void WindowDisplay::scroll_shown(const ScrollRecord& s, int& top, int& bottom) {
   bottom = std::max(bottom, s.bottom);
 }
 
-void WindowDisplay::draw(std::uint64_t now_us, bool force) {
+void WindowDisplay::draw(std::uint64_t now_us) {
   const std::vector<ScrollRecord> scrolls = video_.take_scrolls();
   const render::Phase phase = render::phase_at(now_us);
   const Font& font = video_.font();
   const render::Rgba border = render::to_rgba(video_.palette(video_.border_entry()));
-  const bool full = force || !drawn_ || font.height != shown_font_.height || font.glyphs != shown_font_.glyphs ||
+  const bool full = !drawn_ || font.height != shown_font_.height || font.glyphs != shown_font_.glyphs ||
                     video_.columns() != shown_columns_ || video_.rows() != shown_rows_ || !(border == shown_border_);
   if (full) {
     render::draw_frame(video_, picture_);

@@ -56,7 +56,11 @@ class WindowDisplay final : public Presenter {
   bool handle(const SDL_Event& event);
   void pump();
   // Redraws the cells whose look changed into the picture and the texture, and shows it.
-  void draw(std::uint64_t now_us, bool force);
+  void draw(std::uint64_t now_us);
+  // True when the adapter or the blink and cursor phase changed since the last picture shown.
+  bool stale(std::uint64_t now_us) const;
+  // Waits for the next event, or until the next blink or cursor change shows (1 when an event came).
+  int wait_event(SDL_Event& event, std::uint64_t now_us) const;
   // Shows the picture: the renderer's textures scaled into place, or (unscaled, without a
   // renderer) the changed rows copied into the window's memory.
   void compose();
