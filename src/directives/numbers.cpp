@@ -6,6 +6,8 @@
 #include <string>
 #include <system_error>
 
+#include "platform/upper_case.hpp"
+
 namespace vz {
 
 namespace {
@@ -21,10 +23,6 @@ int digit_value(char ch) {
   if (ch >= 'A' && ch <= 'Z') return ch - 'A' + 10;
   if (ch >= 'a' && ch <= 'z') return ch - 'a' + 10;
   return 99;
-}
-
-char upper(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
 }
 
 double read_radix(std::string_view text, std::size_t pos, int radix) {
@@ -71,7 +69,7 @@ double read_decimal(std::string_view text, std::size_t pos) {
   }
   if (!any_digit) return 0;
 
-  if (pos < text.size() && (upper(text[pos]) == 'E' || upper(text[pos]) == 'D')) {
+  if (pos < text.size() && (upper_case_char(text[pos]) == 'E' || upper_case_char(text[pos]) == 'D')) {
     std::size_t p = pos + 1;
     bool exponent_negative = false;
     if (p < text.size() && (text[p] == '+' || text[p] == '-')) {
@@ -191,7 +189,7 @@ double read_number(std::string_view text) {
   while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\n')) ++pos;
   if (pos < text.size() && text[pos] == '&') {
     ++pos;
-    const char radix = pos < text.size() ? upper(text[pos]) : '\0';
+    const char radix = pos < text.size() ? upper_case_char(text[pos]) : '\0';
     if (radix == 'H') return read_radix(text, pos + 1, 16);
     if (radix == 'O' || radix == 'Q') return read_radix(text, pos + 1, 8);
     if (radix == 'B') return read_radix(text, pos + 1, 2);

@@ -1,6 +1,8 @@
 #include "document/file_selection.hpp"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/program.hpp"
 #include "platform/dos_path.hpp"
@@ -24,22 +26,19 @@ bool select_file(Program& p) {
     }
   }
 
+  // The searches in their order: the argument, the help file and the first text file of its
+  // folder, and last the help file of the installed program, so that it is found from any folder.
+  std::vector<std::pair<std::string, std::string>> searches{{CD1, name}, {CD1, CD1 + "MERU.HLP"}, {CD1, CD1 + "*.TXT"}};
+  if (const std::string folder = files.data_folder(); !folder.empty())
+    searches.emplace_back(folder, folder + "MERU.HLP");
   std::string chosen = name;
   bool found_one = false;
-  for (const std::string& pattern : {name, CD1 + "MERU.HLP", CD1 + "*.TXT"}) {
+  for (const auto& [folder, pattern] : searches) {
     const std::string found = files.find_first(pattern);
-    if (!found.empty()) {
-      chosen = CD1 + found;
-      found_one = true;
-      break;
-    }
-  }
-  // The last choice is the help file of the installed program, so that it is found from any folder.
-  if (const std::string folder = files.data_folder(); !found_one && !folder.empty()) {
-    const std::string found = files.find_first(folder + "MERU.HLP");
     if (!found.empty()) {
       chosen = folder + found;
       found_one = true;
+      break;
     }
   }
 

@@ -21,9 +21,13 @@ constexpr std::uint8_t upper_case_byte(std::uint8_t c) {
   }
 }
 
+constexpr char upper_case_char(char c) {
+  return static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(c)));
+}
+
 inline std::string upper_case(std::string_view text) {
   std::string out(text);
-  for (auto& ch : out) ch = static_cast<char>(upper_case_byte(static_cast<std::uint8_t>(ch)));
+  for (auto& ch : out) ch = upper_case_char(ch);
   return out;
 }
 
