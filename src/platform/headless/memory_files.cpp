@@ -46,10 +46,6 @@ bool same_folders(const std::vector<std::string>& a, const std::vector<std::stri
                     [](const std::string& x, const std::string& y) { return dos_name_matches(x, y, false); });
 }
 
-bool has_wildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
-
 class MemoryReader final : public FileReader {
  public:
   explicit MemoryReader(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
@@ -124,8 +120,7 @@ const std::string* MemoryFiles::contents(std::string_view name) const {
 
 std::string MemoryFiles::find_first(std::string_view pattern) {
   if (pattern.empty()) return {};
-  std::string full(pattern);
-  if (full.back() == ':' || is_separator(full.back())) full += "*.*";
+  const std::string full = search_pattern(pattern);
   const Entry* e = find_entry(full, true, false);
   return e == nullptr ? std::string{} : upper_case(e->name);
 }

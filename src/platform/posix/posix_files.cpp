@@ -124,10 +124,6 @@ class PosixFileWriter final : public FileWriter {
   ino_t inode_ = 0;
 };
 
-bool has_wildcard(std::string_view s) {
-  return s.find_first_of("*?") != std::string_view::npos;
-}
-
 // A DOS name taken apart: where it starts, the directories on the way, and the last component.
 struct DosPath {
   bool absolute = false;
@@ -237,8 +233,7 @@ void PosixFiles::forget_found() {
 std::string PosixFiles::find_first(std::string_view pattern) {
   forget_found();
   if (pattern.empty()) return {};
-  std::string full(pattern);
-  if (full.back() == ':' || is_separator(full.back())) full += "*.*";
+  const std::string full = search_pattern(pattern);
   const DosPath path = split_path(full);
   Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return {};
