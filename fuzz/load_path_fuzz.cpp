@@ -11,8 +11,8 @@
 #include <fstream>
 #include <string>
 
+#include "pc/pc_keys.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/pc_keys.hpp"
 #include "startup/startup.hpp"
 
 namespace {

@@ -3,7 +3,8 @@
 
 The program is built in layers, each a library that links only what is below it:
 
-    platform      the PC's services as interfaces, the text adapter, code page 437
+    pc            the modelled PC: text adapter, fonts, code page 437, the PC's keys
+    platform      the machine's services as interfaces
     posix         files, printers, console fonts and the clock on Linux
     terminal      the terminal display and keyboard
     headless      the test machine (tests only, and the snapshot command)
@@ -15,7 +16,7 @@ The program is built in layers, each a library that links only what is below it:
                   effects, help
     main.cpp      builds the real machine
 
-A project header is named by its folder under src/ ("platform/text_adapter.hpp"). System headers
+A project header is named by its folder under src/ ("pc/text_adapter.hpp"). System headers
 with a ".h" or a folder in their name (POSIX, termios, display libraries) are the machine's and are
 allowed only in the layers that stand for it.
 
@@ -36,21 +37,23 @@ LAYERS = [
     ("platform/render/", "render"),
     ("platform/png/", "png"),
     ("platform/", "platform"),
+    ("pc/", "pc"),
     ("core/", "core"),
 ] + [(name + "/", "program") for name in SUBSYSTEMS] + [("main.cpp", "main"), ("snap/", "main")]
 
 # What each layer may include (layers, by name), and whether it may include machine headers.
 ALLOWED = {
-    "platform": ({"platform"}, False),
-    "render": ({"platform", "render"}, False),
-    "posix": ({"platform", "posix"}, True),
-    "terminal": ({"platform", "posix", "terminal"}, True),
-    "window": ({"platform", "posix", "render", "png", "window"}, True),
-    "png": ({"platform", "render", "png"}, True),
-    "headless": ({"platform", "posix", "headless"}, True),
-    "core": ({"platform", "core"}, False),
-    "program": ({"platform", "core", "program"}, False),
-    "main": ({"platform", "posix", "terminal", "window", "render", "png", "headless", "core",
+    "pc": ({"pc"}, False),
+    "platform": ({"pc", "platform"}, False),
+    "render": ({"pc", "platform", "render"}, False),
+    "posix": ({"pc", "platform", "posix"}, True),
+    "terminal": ({"pc", "platform", "posix", "terminal"}, True),
+    "window": ({"pc", "platform", "posix", "render", "png", "window"}, True),
+    "png": ({"pc", "platform", "render", "png"}, True),
+    "headless": ({"pc", "platform", "posix", "headless"}, True),
+    "core": ({"pc", "platform", "core"}, False),
+    "program": ({"pc", "platform", "core", "program"}, False),
+    "main": ({"pc", "platform", "posix", "terminal", "window", "render", "png", "headless", "core",
               "program", "main"}, True),
 }
 

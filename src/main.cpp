@@ -12,7 +12,7 @@
 #include <random>
 #include <string>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/posix/data_folder.hpp"

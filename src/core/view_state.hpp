@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz {
 

@@ -10,7 +10,7 @@
 #include "directives/keywords.hpp"
 #include "directives/list_values.hpp"
 #include "directives/numbers.hpp"
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 
 namespace vz {
 

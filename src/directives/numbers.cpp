@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 
 namespace vz {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/program.hpp"
-#include "platform/dos_path.hpp"
+#include "pc/dos_path.hpp"
 
 namespace vz {
 

@@ -8,7 +8,7 @@
 
 #include "core/program.hpp"
 #include "document/line_view.hpp"
-#include "platform/pc_keys.hpp"
+#include "pc/pc_keys.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
 

@@ -8,9 +8,9 @@
 
 #include "core/program.hpp"
 #include "document/line_view.hpp"
-#include "platform/key.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/upper_case.hpp"
+#include "pc/key.hpp"
+#include "pc/pc_keys.hpp"
+#include "pc/upper_case.hpp"
 #include "screen/frames.hpp"
 #include "screen/text_output.hpp"
 

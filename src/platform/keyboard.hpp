@@ -1,7 +1,7 @@
 #pragma once
 #include <optional>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz {
 

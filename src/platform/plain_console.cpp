@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace vz {
 

@@ -1,13 +1,13 @@
 #pragma once
 // The PC as the program sees it: one service of each kind. The program reaches the machine only
 // through these.
+#include "pc/text_adapter.hpp"
 #include "platform/console.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/printer.hpp"
 #include "platform/random.hpp"
 #include "platform/stopwatch.hpp"
-#include "platform/text_adapter.hpp"
 
 namespace vz {
 

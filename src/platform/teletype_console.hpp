@@ -1,6 +1,6 @@
 #pragma once
+#include "pc/text_adapter.hpp"
 #include "platform/console.hpp"
-#include "platform/text_adapter.hpp"
 
 namespace vz {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz {
 

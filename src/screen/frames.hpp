@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/cp437.hpp"
-#include "platform/pc_keys.hpp"
+#include "pc/cp437.hpp"
+#include "pc/pc_keys.hpp"
 
 namespace vz::snap {
 

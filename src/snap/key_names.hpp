@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz::snap {
 

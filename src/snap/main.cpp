@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/render/renderer.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.hpp"
-#include "platform/key.hpp"
-#include "platform/text_adapter.hpp"
+#include "pc/fonts.hpp"
+#include "pc/key.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz::snap {
 

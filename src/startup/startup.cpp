@@ -10,7 +10,7 @@
 #include "document/line_view.hpp"
 #include "document/loader.hpp"
 #include "help/usage.hpp"
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 #include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"

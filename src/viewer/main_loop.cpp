@@ -10,8 +10,8 @@
 #include "help/help_panel.hpp"
 #include "output/print.hpp"
 #include "output/save.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/upper_case.hpp"
+#include "pc/pc_keys.hpp"
+#include "pc/upper_case.hpp"
 #include "viewer/exit_sequence.hpp"
 #include "viewer/page.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/terminal/frame_writer.hpp"
 
 namespace vz::testing {

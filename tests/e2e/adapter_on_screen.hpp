@@ -2,7 +2,7 @@
 // The oracle of the frame writer's tests and fuzzer: what a terminal must show for the adapter.
 #include <string>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 #include "vterm_screen.hpp"
 
 namespace vz::testing {

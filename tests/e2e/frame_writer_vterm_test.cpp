@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adapter_on_screen.hpp"
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/frame_writer.hpp"
 #include "vterm_screen.hpp"

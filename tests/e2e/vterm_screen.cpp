@@ -2,8 +2,8 @@
 
 #include <vterm.h>
 
-#include "platform/cp437.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz::testing {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/program.hpp"
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/headless/headless.hpp"
 #include "screen/charset.hpp"
 #include "screen/frames.hpp"

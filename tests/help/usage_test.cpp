@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/program.hpp"
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/headless/headless.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"

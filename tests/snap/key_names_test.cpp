@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/pc_keys.hpp"
+#include "pc/pc_keys.hpp"
 
 namespace vz::snap {
 namespace {

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/cp437.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz::testing {
 

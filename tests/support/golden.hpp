@@ -4,7 +4,7 @@
 // "HHxN" (attribute in hex, N cells). Set VIDEZIZA_UPDATE_GOLDEN=1 to rewrite fixtures.
 #include <string>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz::testing {
 

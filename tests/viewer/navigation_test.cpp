@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/pc_keys.hpp"
+#include "pc/pc_keys.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
 

@@ -6,9 +6,9 @@
 #include <functional>
 #include <utility>
 
-#include "platform/dos_path.hpp"
+#include "pc/dos_path.hpp"
+#include "pc/upper_case.hpp"
 #include "platform/posix/dos_names.hpp"
-#include "platform/upper_case.hpp"
 
 namespace vz {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/cp437.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "platform/fonts.hpp"
+#include "pc/fonts.hpp"
 
 namespace vz {
 

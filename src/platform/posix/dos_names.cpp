@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 
 namespace vz {
 

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/cp437.hpp"
-#include "platform/dos_path.hpp"
+#include "pc/cp437.hpp"
+#include "pc/dos_path.hpp"
+#include "pc/upper_case.hpp"
 #include "platform/posix/dos_names.hpp"
 #include "platform/posix/fd.hpp"
-#include "platform/upper_case.hpp"
 
 namespace vz {
 

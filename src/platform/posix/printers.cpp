@@ -24,9 +24,9 @@
 #include <linux/lp.h>
 #endif
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 #include "platform/posix/fd.hpp"
-#include "platform/utf8.hpp"
 
 extern char** environ;
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz::render {
 

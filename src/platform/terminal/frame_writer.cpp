@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 #include "platform/terminal/escapes.hpp"
-#include "platform/utf8.hpp"
 
 namespace vz::term {
 

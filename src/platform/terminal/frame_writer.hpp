@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "pc/text_adapter.hpp"
 #include "platform/terminal/terminal_colour.hpp"
-#include "platform/text_adapter.hpp"
 
 namespace vz::term {
 

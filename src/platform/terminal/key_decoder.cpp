@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "platform/cp437.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/pc_keys.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz::term {
 

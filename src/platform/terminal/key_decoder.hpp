@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz::term {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 namespace vz::term {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/terminfo.hpp"

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
+#include "pc/text_adapter.hpp"
 #include "platform/presenter.hpp"
 #include "platform/terminal/frame_writer.hpp"
 #include "platform/terminal/terminal_session.hpp"
-#include "platform/text_adapter.hpp"
 
 namespace vz::term {
 

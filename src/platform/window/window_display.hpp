@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
+#include "pc/text_adapter.hpp"
 #include "platform/presenter.hpp"
 #include "platform/render/renderer.hpp"
-#include "platform/text_adapter.hpp"
 
 namespace vz::window {
 

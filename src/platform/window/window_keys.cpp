@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/cp437.hpp"
-#include "platform/pc_keys.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/pc_keys.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz::window {
 

@@ -1,13 +1,13 @@
 #pragma once
 // SDL key events as the DOS keys of the PC keyboard, through the same BIOS key table as every
-// display (platform/pc_keys.hpp).
+// display (pc/pc_keys.hpp).
 #include <SDL2/SDL_keyboard.h>
 
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz::window {
 

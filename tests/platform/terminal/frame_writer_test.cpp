@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace vz::term {
 namespace {

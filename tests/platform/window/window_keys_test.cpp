@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/pc_keys.hpp"
+#include "pc/pc_keys.hpp"
 #include "platform/window/window_display.hpp"
 
 namespace vz::window {

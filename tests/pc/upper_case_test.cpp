@@ -1,8 +1,8 @@
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 
 #include <gtest/gtest.h>
 
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 namespace vz {
 namespace {

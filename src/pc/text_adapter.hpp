@@ -9,7 +9,7 @@
 #include <span>
 #include <vector>
 
-#include "platform/fonts.hpp"
+#include "pc/fonts.hpp"
 
 namespace vz {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437.hpp"
-#include "platform/utf8.hpp"
+#include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 #include "support/harness.hpp"
 
 namespace vz {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "platform/key.hpp"
+#include "pc/key.hpp"
 
 namespace vz::pc {
 

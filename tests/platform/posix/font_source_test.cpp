@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 #include "screen/charset.hpp"
 
 namespace vz {

@@ -1,4 +1,4 @@
-#include "platform/fonts.hpp"
+#include "pc/fonts.hpp"
 
 namespace vz {
 

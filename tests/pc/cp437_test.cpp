@@ -1,10 +1,10 @@
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/utf8.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz {
 namespace {

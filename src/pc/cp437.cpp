@@ -1,6 +1,6 @@
-#include "platform/cp437.hpp"
+#include "pc/cp437.hpp"
 
-#include "platform/utf8.hpp"
+#include "pc/utf8.hpp"
 
 namespace vz::cp437 {
 

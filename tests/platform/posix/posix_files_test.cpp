@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/upper_case.hpp"
+#include "pc/upper_case.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vz {

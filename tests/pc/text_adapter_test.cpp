@@ -1,4 +1,4 @@
-#include "platform/text_adapter.hpp"
+#include "pc/text_adapter.hpp"
 
 #include <gtest/gtest.h>
 
