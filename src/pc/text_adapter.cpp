@@ -13,11 +13,11 @@ TextAdapter::TextAdapter(FontSource fonts)
 
 // The colour text adapter's 64 colours: bits 0-2 give blue, green and red at 2/3 brightness
 // (42), bits 3-5 add blue, green and red at 1/3 (21).
-Rgb TextAdapter::standard_palette_entry(int n) {
+Rgb666 TextAdapter::standard_palette_entry(int n) {
   auto level = [n](int high_bit, int low_bit) {
     return static_cast<std::uint8_t>(((n >> high_bit) & 1) * kGreyLevel + ((n >> low_bit) & 1) * (kGreyLevel / 2));
   };
-  return Rgb{level(2, 5), level(1, 4), level(0, 3)};
+  return Rgb666{level(2, 5), level(1, 4), level(0, 3)};
 }
 
 int TextAdapter::standard_colour_entry(int c) {
@@ -101,14 +101,14 @@ std::vector<ScrollRecord> TextAdapter::take_scrolls() {
   return out;
 }
 
-Rgb TextAdapter::palette(int entry) const {
+Rgb666 TextAdapter::palette(int entry) const {
   if (entry < 0 || entry >= kPaletteEntries) return {};
   return palette_[static_cast<std::size_t>(entry)];
 }
 
 void TextAdapter::set_palette(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   if (entry < 0 || entry >= kPaletteEntries) return;
-  palette_[static_cast<std::size_t>(entry)] = Rgb{
+  palette_[static_cast<std::size_t>(entry)] = Rgb666{
       static_cast<std::uint8_t>(r & 0x3F), static_cast<std::uint8_t>(g & 0x3F), static_cast<std::uint8_t>(b & 0x3F)};
   touch();
 }

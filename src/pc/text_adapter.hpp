@@ -20,17 +20,30 @@ struct Cell {
 };
 
 // One palette entry: red, green and blue of 6 bits each (0 to 63).
-struct Rgb {
+struct Rgb666 {
   std::uint8_t r = 0;
   std::uint8_t g = 0;
   std::uint8_t b = 0;
-  friend bool operator==(const Rgb&, const Rgb&) = default;
+  friend bool operator==(const Rgb666&, const Rgb666&) = default;
 };
 
 // A 6-bit component (0..63) on the 8-bit scale of today's displays, rounded: v x 255 / 63, so 63
 // gives 255, 42 gives 170, 21 gives 85.
 constexpr std::uint8_t scale_6_to_8(std::uint8_t v) {
   return static_cast<std::uint8_t>(((v & 0x3F) * 255 + 31) / 63);
+}
+
+// A colour as today's displays take it: red, green and blue of 8 bits each.
+struct Rgb888 {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  friend bool operator==(const Rgb888&, const Rgb888&) = default;
+};
+
+// A palette entry on the 8-bit scale.
+constexpr Rgb888 to_rgb888(Rgb666 c) {
+  return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)};
 }
 
 // A one-row scroll of a rectangle, as the video BIOS scroll service did it (0-based, inclusive).
@@ -70,7 +83,7 @@ class TextAdapter {
   explicit TextAdapter(FontSource fonts);
 
   // The standard power-on value of palette entry n: the 64 colours of the colour text adapter.
-  static Rgb standard_palette_entry(int n);
+  static Rgb666 standard_palette_entry(int n);
   // The standard palette entry of colour number c (0..15): 0-5, 20, 7, 56-63.
   static int standard_colour_entry(int c);
 
@@ -100,7 +113,7 @@ class TextAdapter {
   std::vector<ScrollRecord> take_scrolls();
 
   // Palette: entries keep the low 6 bits of each component written.
-  Rgb palette(int entry) const;
+  Rgb666 palette(int entry) const;
   void set_palette(int entry, std::uint8_t r, std::uint8_t g, std::uint8_t b);
   // All 64 entries as 192 bytes (red, green, blue of entry 0, then entry 1, ...).
   std::array<std::uint8_t, 192> read_palette_block() const;
@@ -108,7 +121,7 @@ class TextAdapter {
   // The palette entry that colour number c (0..15) is shown with; -1 for any other c.
   int colour_entry(int colour) const;
   // The colour of colour number c as it shows now (its table entry's palette value).
-  Rgb colour_rgb(int colour) const { return palette(colour_entry(colour) < 0 ? 0 : colour_entry(colour)); }
+  Rgb666 colour_rgb(int colour) const { return palette(colour_entry(colour) < 0 ? 0 : colour_entry(colour)); }
 
   int border_entry() const { return border_entry_; }
   void set_border_entry(int entry) {
@@ -173,7 +186,7 @@ class TextAdapter {
   int columns_ = 80;
   int rows_ = 25;
   std::vector<Cell> cells_;
-  std::array<Rgb, kPaletteEntries> palette_{};
+  std::array<Rgb666, kPaletteEntries> palette_{};
   std::array<std::uint8_t, 16> colour_table_{};
   int border_entry_ = 0;
   bool blinking_ = true;

@@ -11,8 +11,8 @@ namespace {
 
 // The colour a terminal cell must have: the palette value in direct colour, else the index of the
 // nearest 256-colour (libvterm's own cube differs from xterm's, so indices are compared).
-ScreenColour shown_colour(Rgb palette_value, bool direct) {
-  const term::Rgb24 c = term::to_rgb24(palette_value);
+ScreenColour shown_colour(Rgb666 palette_value, bool direct) {
+  const Rgb888 c = to_rgb888(palette_value);
   ScreenColour out{c.r, c.g, c.b, false, -1};
   if (!direct) out.index = term::nearest_xterm256(c);
   return out;

@@ -45,14 +45,14 @@ TEST_F(FadeFixture, FadeInRunsSixtyFourStepsFromBlackToSetTwo) {
     EXPECT_EQ(steps[1][static_cast<std::size_t>(i)], want) << i;
   }
   for (int n = 0; n < 64; ++n)
-    EXPECT_EQ(machine.video.palette(n), (Rgb{p.PAL(1, n, 2), p.PAL(2, n, 2), p.PAL(3, n, 2)})) << n;
+    EXPECT_EQ(machine.video.palette(n), (Rgb666{p.PAL(1, n, 2), p.PAL(2, n, 2), p.PAL(3, n, 2)})) << n;
 }
 
 TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
   FADE(p, 0);
   ASSERT_EQ(steps.size(), 64U);
   EXPECT_EQ(steps.front()[27], 63);
-  for (int n = 0; n < 64; ++n) EXPECT_EQ(machine.video.palette(n), Rgb{}) << n;
+  for (int n = 0; n < 64; ++n) EXPECT_EQ(machine.video.palette(n), Rgb666{}) << n;
   steps.clear();
   FADE(p, 0);  // a second fade-out flashes to full brightness first
   EXPECT_EQ(steps.front()[27], 63);
@@ -60,7 +60,7 @@ TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
     steps.clear();
     FADE(p, typ);
     EXPECT_EQ(steps.front()[27], 0);
-    EXPECT_EQ(machine.video.palette(9), (Rgb{63, 0, 31}));
+    EXPECT_EQ(machine.video.palette(9), (Rgb666{63, 0, 31}));
   }
 }
 
@@ -68,7 +68,7 @@ TEST_F(FadeFixture, QuickModeStillWritesEveryStepWithoutWaiting) {
   p.LOOPS = 0;
   FADE(p, 1);
   EXPECT_TRUE(steps.empty());
-  EXPECT_EQ(machine.video.palette(9), (Rgb{63, 0, 31}));
+  EXPECT_EQ(machine.video.palette(9), (Rgb666{63, 0, 31}));
 }
 
 }  // namespace

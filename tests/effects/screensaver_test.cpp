@@ -114,7 +114,7 @@ TEST_F(SkyFixture, TheDocumentIsBackBeforeItFadesIn) {
   const auto cells = machine.video.save_cells();
   keyboard.key = ordinary_key('x');
   keyboard.key_at_poll = 3;
-  std::vector<Rgb> stars_at_poll;
+  std::vector<Rgb666> stars_at_poll;
   keyboard.on_poll = [&] {
     for (int entry = 1; entry <= 5; ++entry) stars_at_poll.push_back(machine.video.palette(entry));
   };
@@ -129,7 +129,7 @@ TEST_F(SkyFixture, TheDocumentIsBackBeforeItFadesIn) {
 
   EXPECT_EQ(sleeps, 128);
   ASSERT_EQ(stars_at_poll.size(), 15U);
-  const std::vector<Rgb> stars{{25, 25, 25}, {40, 40, 40}, {63, 63, 63}, {63, 63, 40}, {40, 63, 63}};
+  const std::vector<Rgb666> stars{{25, 25, 25}, {40, 40, 40}, {63, 63, 63}, {63, 63, 40}, {40, 63, 63}};
   for (std::size_t i = 0; i < stars_at_poll.size(); ++i) EXPECT_EQ(stars_at_poll[i], stars[i % 5]) << i;
 }
 
@@ -155,13 +155,13 @@ TEST_F(SkyFixture, OneStarGoesThroughEveryStage) {
       for (int i = 0; i < cells; ++i) {
         ASSERT_EQ(machine.video.cell(i), (Cell{32, static_cast<std::uint8_t>(1 + i % 6)})) << i;
       }
-      EXPECT_EQ(machine.video.palette(1), (Rgb{25, 25, 25}));
-      EXPECT_EQ(machine.video.palette(2), (Rgb{40, 40, 40}));
-      EXPECT_EQ(machine.video.palette(3), (Rgb{63, 63, 63}));
-      EXPECT_EQ(machine.video.palette(4), (Rgb{63, 63, 40}));
-      EXPECT_EQ(machine.video.palette(5), (Rgb{40, 63, 63}));
-      EXPECT_EQ(machine.video.palette(7), (Rgb{0, 0, 0}));
-      EXPECT_EQ(machine.video.palette(20), (Rgb{0, 0, 0}));
+      EXPECT_EQ(machine.video.palette(1), (Rgb666{25, 25, 25}));
+      EXPECT_EQ(machine.video.palette(2), (Rgb666{40, 40, 40}));
+      EXPECT_EQ(machine.video.palette(3), (Rgb666{63, 63, 63}));
+      EXPECT_EQ(machine.video.palette(4), (Rgb666{63, 63, 40}));
+      EXPECT_EQ(machine.video.palette(5), (Rgb666{40, 63, 63}));
+      EXPECT_EQ(machine.video.palette(7), (Rgb666{0, 0, 0}));
+      EXPECT_EQ(machine.video.palette(20), (Rgb666{0, 0, 0}));
     }
     events.push_back("poll " + std::to_string(machine.video.cell(0).ch) + " " +
                      std::to_string(machine.video.cell(cells - 1).ch));

@@ -35,7 +35,7 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
       want.resize(want.size() + 80 - log[row].second.size(), ' ');
       EXPECT_EQ(testing::row_text(screen, static_cast<int>(row)), want) << "row " << row;
     }
-    EXPECT_EQ(screen.palette(7), (Rgb{42, 42, 42}));
+    EXPECT_EQ(screen.palette(7), (Rgb666{42, 42, 42}));
     EXPECT_EQ(run.machine.stopwatch.sleeps, c.sleeps);
     EXPECT_EQ(run.machine.keyboard.polls() + run.machine.keyboard.waits(), 0);
   }
@@ -44,13 +44,13 @@ TEST(Usage, WholeProgramPrintsTheTextFadesItInAndEndsWithZero) {
 // The text is printed while entry 7 is black, then each of the 43 delay units follows one level.
 TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
   HeadlessMachine machine{"."};
-  std::vector<Rgb> levels;
+  std::vector<Rgb666> levels;
   std::vector<std::size_t> lines_at_wait;
   machine.stopwatch.on_sleep = [&] {
     levels.push_back(machine.video.palette(7));
     lines_at_wait.push_back(machine.console.log.size());
   };
-  std::vector<Rgb> at_print;
+  std::vector<Rgb666> at_print;
   machine.console.on_print = [&](std::string_view) { at_print.push_back(machine.video.palette(7)); };
   Platform pc = machine.platform();
   Program p(pc);
@@ -58,10 +58,10 @@ TEST(Usage, GreyEntryRisesOneLevelPerDelayUnit) {
 
   INFO(p);
 
-  std::vector<Rgb> want;
+  std::vector<Rgb666> want;
   for (std::uint8_t b = 0; b <= 42; ++b) want.push_back({b, b, b});
   EXPECT_EQ(levels, want);
-  EXPECT_EQ(at_print, std::vector<Rgb>(18, Rgb{}));
+  EXPECT_EQ(at_print, std::vector<Rgb666>(18, Rgb666{}));
   EXPECT_EQ(lines_at_wait, std::vector<std::size_t>(43, 18));
   EXPECT_EQ(machine.stopwatch.now, 43u * 5000u);
 }

@@ -68,8 +68,8 @@ TEST(TextAdapter, PaletteWritesKeepSixBits) {
     for (int v = 0; v < 256; ++v) {
       const auto b = static_cast<std::uint8_t>(v);
       video.set_palette(entry, b, static_cast<std::uint8_t>(255 - v), static_cast<std::uint8_t>(v ^ 0x55));
-      const Rgb want{static_cast<std::uint8_t>(v & 63), static_cast<std::uint8_t>((255 - v) & 63),
-                     static_cast<std::uint8_t>((v ^ 0x55) & 63)};
+      const Rgb666 want{static_cast<std::uint8_t>(v & 63), static_cast<std::uint8_t>((255 - v) & 63),
+                        static_cast<std::uint8_t>((v ^ 0x55) & 63)};
       ASSERT_EQ(video.palette(entry), want) << "entry " << entry << " value " << v;
     }
   }
@@ -77,15 +77,15 @@ TEST(TextAdapter, PaletteWritesKeepSixBits) {
   video.set_palette(-1, 1, 1, 1);
   video.set_palette(64, 1, 1, 1);
   EXPECT_EQ(video.read_palette_block(), block);
-  EXPECT_EQ(video.palette(64), Rgb{});
-  EXPECT_EQ(video.palette(-1), Rgb{});
+  EXPECT_EQ(video.palette(64), Rgb666{});
+  EXPECT_EQ(video.palette(-1), Rgb666{});
 
   std::array<std::uint8_t, 192> bytes{};
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 60);
   video.write_palette_block(bytes);
   const auto read = video.read_palette_block();
   for (std::size_t i = 0; i < bytes.size(); ++i) EXPECT_EQ(read[i], bytes[i] & 63) << i;
-  EXPECT_EQ(video.palette(1), (Rgb{63 & 63, 64 & 63, 65 & 63}));
+  EXPECT_EQ(video.palette(1), (Rgb666{63 & 63, 64 & 63, 65 & 63}));
 }
 
 // The power-on palette: each entry is made of the six colour bits (blue, green, red at 2/3,
@@ -96,19 +96,19 @@ TEST(TextAdapter, StandardPaletteAndColourTable) {
   video.set_mode(80);
   std::set<std::tuple<int, int, int>> seen;
   for (int n = 0; n < 64; ++n) {
-    const Rgb c = video.palette(n);
+    const Rgb666 c = video.palette(n);
     EXPECT_EQ(c, TextAdapter::standard_palette_entry(n));
     for (int component : {c.r, c.g, c.b}) EXPECT_TRUE(component % 21 == 0) << "entry " << n;
     seen.insert({c.r, c.g, c.b});
   }
   EXPECT_EQ(seen.size(), 64U);
-  EXPECT_EQ(video.palette(1), (Rgb{0, 0, 42}));     // blue
-  EXPECT_EQ(video.palette(7), (Rgb{42, 42, 42}));   // light grey
-  EXPECT_EQ(video.palette(20), (Rgb{42, 21, 0}));   // brown
-  EXPECT_EQ(video.palette(56), (Rgb{21, 21, 21}));  // dark grey
-  EXPECT_EQ(video.palette(57), (Rgb{21, 21, 63}));  // light blue
-  EXPECT_EQ(video.palette(62), (Rgb{63, 63, 21}));  // yellow
-  EXPECT_EQ(video.palette(63), (Rgb{63, 63, 63}));  // white
+  EXPECT_EQ(video.palette(1), (Rgb666{0, 0, 42}));     // blue
+  EXPECT_EQ(video.palette(7), (Rgb666{42, 42, 42}));   // light grey
+  EXPECT_EQ(video.palette(20), (Rgb666{42, 21, 0}));   // brown
+  EXPECT_EQ(video.palette(56), (Rgb666{21, 21, 21}));  // dark grey
+  EXPECT_EQ(video.palette(57), (Rgb666{21, 21, 63}));  // light blue
+  EXPECT_EQ(video.palette(62), (Rgb666{63, 63, 21}));  // yellow
+  EXPECT_EQ(video.palette(63), (Rgb666{63, 63, 63}));  // white
 
   const int table[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   for (int c = -3; c < 19; ++c) {

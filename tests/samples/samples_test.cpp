@@ -21,7 +21,7 @@ const std::string kRepo = VIDEZIZA_SOURCE_DIR;
 
 struct PaletteChange {
   int entry;
-  Rgb rgb;
+  Rgb666 rgb;
 };
 
 struct ShippedDocument {
@@ -146,11 +146,11 @@ TEST(SamplesAndHelpFile, HeadersGiveWhatTheDocumentsPromise) {
     EXPECT_EQ(p.doc.T(1).substr(0, d.first_line.size()), d.first_line);
 
     for (int entry = 0; entry < 64; ++entry) {
-      const Rgb was{p.PAL(1, entry, 1), p.PAL(2, entry, 1), p.PAL(3, entry, 1)};
-      Rgb want = was;
+      const Rgb666 was{p.PAL(1, entry, 1), p.PAL(2, entry, 1), p.PAL(3, entry, 1)};
+      Rgb666 want = was;
       for (const PaletteChange& change : d.palette)
         if (change.entry == entry) want = change.rgb;
-      EXPECT_EQ((Rgb{p.PAL(1, entry, 2), p.PAL(2, entry, 2), p.PAL(3, entry, 2)}), want) << "entry " << entry;
+      EXPECT_EQ((Rgb666{p.PAL(1, entry, 2), p.PAL(2, entry, 2), p.PAL(3, entry, 2)}), want) << "entry " << entry;
     }
 
     // Nothing is cut at the right edge: every line fits the screen after its indentation, and

@@ -114,10 +114,10 @@ TEST(Startup, FirstPageIsDrawnInBlackAndFadedInToPaletteSetTwo) {
   run.key(esc);
   ASSERT_EQ(run.run("DOC.TXT"), 0);
   const TextAdapter& first = run.screens.at(0).screen;
-  EXPECT_EQ(first.palette(1), (Rgb{0, 0, 63}));
-  EXPECT_EQ(first.palette(16), (Rgb{63, 0, 0}));
+  EXPECT_EQ(first.palette(1), (Rgb666{0, 0, 63}));
+  EXPECT_EQ(first.palette(16), (Rgb666{63, 0, 0}));
   EXPECT_EQ(first.border_entry(), 16);
-  EXPECT_EQ(first.palette(7), (Rgb{42, 42, 42}));
+  EXPECT_EQ(first.palette(7), (Rgb666{42, 42, 42}));
   EXPECT_FALSE(first.cursor_visible());
   // Calibration (4 reads), then 64 fade-in waits before the first key, 64 fade-out waits after.
   EXPECT_EQ(run.machine.stopwatch.sleeps, 128);

@@ -27,7 +27,7 @@ TEST(ExitSequence, WithoutEndTextLeavesAClearedStandardScreen) {
   }
   EXPECT_EQ(v.cursor_row(), 0);
   EXPECT_EQ(v.cursor_column(), 0);
-  EXPECT_EQ(v.palette(7), (Rgb{42, 42, 42}));
+  EXPECT_EQ(v.palette(7), (Rgb666{42, 42, 42}));
 }
 
 TEST(ExitSequence, EndTextIsPrintedOverTwoRowsAndFadedInFromBlack) {
@@ -36,19 +36,19 @@ TEST(ExitSequence, EndTextIsPrintedOverTwoRowsAndFadedInFromBlack) {
   run.folder.write("DOC.TXT", "ENDE=" + end_text + "\r\ntext\r\n");
   // Record palette entry 7 at every wait of the calibrated run: the fade-out of the document
   // comes first (64 waits), then 43 brightness steps of the end text.
-  std::vector<Rgb> entry7;
+  std::vector<Rgb666> entry7;
   run.machine.stopwatch.advance_per_read = 1000;
   run.machine.stopwatch.on_sleep = [&] { entry7.push_back(run.machine.video.palette(7)); };
   // The standard mode set has put grey 42 back into entry 7: it is black again before the text.
-  std::vector<Rgb> entry7_at_print;
+  std::vector<Rgb666> entry7_at_print;
   run.machine.console.on_print = [&](std::string_view) { entry7_at_print.push_back(run.machine.video.palette(7)); };
   run.key(ordinary_key(27));
   ASSERT_EQ(run.run("DOC.TXT"), 0);
   ASSERT_EQ(entry7.size(), 64U + 64U + 43U);
-  EXPECT_EQ(entry7_at_print, std::vector<Rgb>{Rgb{}});
+  EXPECT_EQ(entry7_at_print, std::vector<Rgb666>{Rgb666{}});
   for (int m = 0; m <= 42; ++m)
     EXPECT_EQ(entry7[static_cast<std::size_t>(128 + m)],
-              (Rgb{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m)}));
+              (Rgb666{static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m), static_cast<std::uint8_t>(m)}));
   const TextAdapter& v = run.machine.video;
   EXPECT_EQ(row_text(v, 0), end_text.substr(0, 80));
   EXPECT_EQ(row_text(v, 1).substr(0, 15), end_text.substr(80));

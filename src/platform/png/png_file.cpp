@@ -47,10 +47,10 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale) {
   std::vector<std::uint8_t> rgb(w * h * 3);
   std::size_t o = 0;
   for (std::size_t y = 0; y < h; ++y) {
-    const render::Rgba* row =
+    const render::Pixel* row =
         &picture.pixels[y / static_cast<std::size_t>(scale) * static_cast<std::size_t>(picture.width)];
     for (std::size_t x = 0; x < w; ++x) {
-      const render::Rgba c = row[x / static_cast<std::size_t>(scale)];
+      const render::Pixel c = row[x / static_cast<std::size_t>(scale)];
       rgb[o++] = c.r;
       rgb[o++] = c.g;
       rgb[o++] = c.b;
@@ -93,7 +93,7 @@ std::optional<render::Picture> decode(std::span<const std::uint8_t> bytes) {
   if (spng_decode_image(ctx.get(), rgba.data(), size, SPNG_FMT_RGBA8, 0) != 0) return std::nullopt;
   out.pixels.resize(size / 4);
   for (std::size_t i = 0; i < out.pixels.size(); ++i)
-    out.pixels[i] = render::Rgba{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
+    out.pixels[i] = render::Pixel{rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2], rgba[4 * i + 3]};
   return out;
 }
 

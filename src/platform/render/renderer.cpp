@@ -15,7 +15,7 @@ std::uint64_t frame_at(std::uint64_t us) {
   return us * kFramesPerSecond / 1'000'000;
 }
 
-void fill(Picture& out, int x0, int y0, int x1, int y1, Rgba c) {
+void fill(Picture& out, int x0, int y0, int x1, int y1, Pixel c) {
   for (int y = std::max(y0, 0); y < std::min(y1, out.height); ++y)
     std::fill(out.pixels.begin() + y * out.width + std::max(x0, 0),
               out.pixels.begin() + y * out.width + std::min(x1, out.width), c);
@@ -36,8 +36,8 @@ std::uint64_t next_phase_change_us(std::uint64_t us) {
   return t;
 }
 
-Rgba to_rgba(Rgb c) {
-  return Rgba{to_8bit(c.r), to_8bit(c.g), to_8bit(c.b), 255};
+Pixel to_pixel(Rgb666 c) {
+  return Pixel{scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b), 255};
 }
 
 CursorLines cursor_lines(std::uint16_t shape, int font_height) {
@@ -67,8 +67,8 @@ CellLook cell_look(const TextAdapter& video, Phase phase, int index) {
   const int background = background_colour(cell.attr, video.blinking());
   CellLook look;
   look.ch = cell.ch;
-  look.cursor = to_rgba(video.colour_rgb(cell.attr & 15));
-  look.back = to_rgba(video.colour_rgb(background));
+  look.cursor = to_pixel(video.colour_rgb(cell.attr & 15));
+  look.back = to_pixel(video.colour_rgb(background));
   look.glyph = (video.blinking() && blink_bit && !phase.text_on) ? look.back : look.cursor;
   const bool cursor_here = video.cursor_row() * video.columns() + video.cursor_column() == index &&
                            video.cursor_row() < video.rows() && video.cursor_column() < video.columns() &&
@@ -84,11 +84,11 @@ void draw_cell(const Font& font, int columns, int row, int column, const CellLoo
   // The ninth dot repeats the eighth for the line-drawing codes C0 to DF hex, as the adapter's
   // line-graphics mode does, so frames and blocks join; for every other code it is background.
   const bool line_graphics = look.ch >= 0xC0 && look.ch <= 0xDF;
-  const Rgba ink[2] = {look.back, look.glyph};
+  const Pixel ink[2] = {look.back, look.glyph};
   const std::uint8_t* rows = &font.glyphs[static_cast<std::size_t>(look.ch * font.height)];
   const int lines = std::min(font.height, kBorderY + kTextHeight - y0);
   for (int line = 0; line < lines; ++line) {
-    Rgba* p = &out.pixels[static_cast<std::size_t>((y0 + line) * out.width + x0)];
+    Pixel* p = &out.pixels[static_cast<std::size_t>((y0 + line) * out.width + x0)];
     if (line >= look.cursor_lines.first && line <= look.cursor_lines.last) {
       std::fill(p, p + 9 * dot, look.cursor);
       continue;
@@ -106,7 +106,7 @@ void draw_cell(const Font& font, int columns, int row, int column, const CellLoo
 }
 
 void draw_frame(const TextAdapter& video, Picture& out) {
-  const Rgba border = to_rgba(video.palette(video.border_entry()));
+  const Pixel border = to_pixel(video.palette(video.border_entry()));
   const int text_bottom = kBorderY + video.rows() * video.font_height();
   const int picture_bottom = kBorderY + kTextHeight;
   fill(out, 0, 0, out.width, kBorderY, border);
@@ -115,11 +115,11 @@ void draw_frame(const TextAdapter& video, Picture& out) {
   fill(out, kBorderX + kTextWidth, kBorderY, out.width, picture_bottom, border);
   // The scan lines of the 400-line picture below the last full character row (a 9- or 13-line
   // font leaves a few) show no character: they stay dark inside the picture, not border.
-  fill(out, kBorderX, text_bottom, kBorderX + kTextWidth, picture_bottom, Rgba{});
+  fill(out, kBorderX, text_bottom, kBorderX + kTextWidth, picture_bottom, Pixel{});
 }
 
 Picture render(const TextAdapter& video, Phase phase) {
-  Picture out{kWidth, kHeight, std::vector<Rgba>(static_cast<std::size_t>(kWidth * kHeight))};
+  Picture out{kWidth, kHeight, std::vector<Pixel>(static_cast<std::size_t>(kWidth * kHeight))};
   draw_frame(video, out);
   const Font& font = video.font();
   for (int row = 0; row < video.rows(); ++row)

@@ -20,22 +20,22 @@ inline constexpr int kHeight = kTextHeight + 2 * kBorderY;
 
 // One pixel, stored blue, green, red, alpha in memory: the layout of most windows' own memory
 // (a 32-bit ARGB word on a little-endian machine), so a picture is copied there unconverted.
-struct Rgba {
-  constexpr Rgba() = default;
-  constexpr Rgba(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255)
+struct Pixel {
+  constexpr Pixel() = default;
+  constexpr Pixel(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::uint8_t alpha = 255)
       : b(blue), g(green), r(red), a(alpha) {}
   std::uint8_t b = 0;
   std::uint8_t g = 0;
   std::uint8_t r = 0;
   std::uint8_t a = 255;
-  friend bool operator==(const Rgba&, const Rgba&) = default;
+  friend bool operator==(const Pixel&, const Pixel&) = default;
 };
 
 struct Picture {
   int width = 0;
   int height = 0;
-  std::vector<Rgba> pixels;  // row after row
-  Rgba at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+  std::vector<Pixel> pixels;  // row after row
+  Pixel at(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
   friend bool operator==(const Picture&, const Picture&) = default;
 };
 
@@ -52,11 +52,7 @@ Phase phase_at(std::uint64_t us);
 // The first time after us at which phase_at gives another phase.
 std::uint64_t next_phase_change_us(std::uint64_t us);
 
-// A 6-bit palette component in 8 bits: v x 255 / 63, rounded.
-constexpr std::uint8_t to_8bit(std::uint8_t v) {
-  return scale_6_to_8(v);
-}
-Rgba to_rgba(Rgb c);
+Pixel to_pixel(Rgb666 c);
 
 // The scan lines (from the top of the cell) that a BIOS cursor shape covers in a font of this
 // height; first > last means no cursor. A shape given for 8-line cells is scaled to taller ones,
@@ -71,9 +67,9 @@ CursorLines cursor_lines(std::uint16_t shape, int font_height);
 // Everything that decides the pixels of one cell: equal looks draw equal pixels.
 struct CellLook {
   std::uint8_t ch = 32;
-  Rgba glyph;  // the foreground as drawn (the background in a blink's off phase)
-  Rgba back;
-  Rgba cursor;  // the cell's foreground, for the cursor lines
+  Pixel glyph;  // the foreground as drawn (the background in a blink's off phase)
+  Pixel back;
+  Pixel cursor;  // the cell's foreground, for the cursor lines
   CursorLines cursor_lines;
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };

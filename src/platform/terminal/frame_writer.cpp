@@ -89,7 +89,7 @@ FrameWriter::FrameWriter(TerminalTraits traits) : traits_(traits) {
   notice_bg_ = colour_code(TextAdapter::standard_palette_entry(7), traits_.depth, true, true);
 }
 
-ColourCode FrameWriter::code_of(int slot, Rgb value, bool background) {
+ColourCode FrameWriter::code_of(int slot, Rgb666 value, bool background) {
   const bool dark_only = background && state_.blinking;
   CodeCache& c = codes_[static_cast<std::size_t>(slot)];
   if (!c.known || !(c.rgb == value) || c.dark_only != dark_only) {

@@ -111,7 +111,7 @@ class FrameWriter {
 
   ColourState colour_state(const TextAdapter& video);
   Geometry geometry(const TextAdapter& video) const;
-  ColourCode code_of(int slot, Rgb value, bool background);
+  ColourCode code_of(int slot, Rgb666 value, bool background);
   int pc_row_of(int r) const;
   int row_width(int r) const;
   Line wanted_line(int r) const;
@@ -144,7 +144,7 @@ class FrameWriter {
   // out: finding the nearest of a terminal's colours is worth doing once per palette value, not
   // once per frame.
   struct CodeCache {
-    Rgb rgb;
+    Rgb666 rgb;
     bool dark_only = false;
     bool known = false;
     ColourCode code = 0;

@@ -26,7 +26,7 @@ float linear(std::uint8_t v) {
 }
 
 // sRGB to OKLab (Björn Ottosson's matrices).
-Lab to_oklab(Rgb24 c) {
+Lab to_oklab(Rgb888 c) {
   const float r = linear(c.r);
   const float g = linear(c.g);
   const float b = linear(c.b);
@@ -48,7 +48,7 @@ float distance(const Lab& x, const Lab& y) {
   return dl * dl + 4.0f * (da * da + db * db);
 }
 
-bool is_grey(Rgb24 c) {
+bool is_grey(Rgb888 c) {
   return c.r == c.g && c.g == c.b;
 }
 
@@ -67,7 +67,7 @@ const std::array<Lab, 16>& pc_labs() {
     std::array<Lab, 16> t{};
     for (int c = 0; c < 16; ++c)
       t[static_cast<std::size_t>(c)] =
-          to_oklab(to_rgb24(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c))));
+          to_oklab(to_rgb888(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c))));
     return t;
   }();
   return labs;
@@ -81,7 +81,7 @@ constexpr int ansi_of_pc(int c) {
 
 }  // namespace
 
-Rgb24 xterm256_rgb(std::uint8_t index) {
+Rgb888 xterm256_rgb(std::uint8_t index) {
   if (index >= 232) {
     const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
     return {v, v, v};
@@ -90,7 +90,7 @@ Rgb24 xterm256_rgb(std::uint8_t index) {
   return {cube_level(n / 36), cube_level((n / 6) % 6), cube_level(n % 6)};
 }
 
-std::uint8_t nearest_xterm256(Rgb24 c) {
+std::uint8_t nearest_xterm256(Rgb888 c) {
   const Lab want = to_oklab(c);
   const auto& labs = xterm_labs();
   // A colour is never shown as a grey (but black): a fade of blue stays blue down to black.
@@ -108,7 +108,7 @@ std::uint8_t nearest_xterm256(Rgb24 c) {
   return static_cast<std::uint8_t>(best);
 }
 
-int nearest_pc_colour(Rgb24 c, bool bright_allowed) {
+int nearest_pc_colour(Rgb888 c, bool bright_allowed) {
   const Lab want = to_oklab(c);
   const auto& labs = pc_labs();
   int best = 0;
@@ -123,8 +123,8 @@ int nearest_pc_colour(Rgb24 c, bool bright_allowed) {
   return best;
 }
 
-ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background, bool blinking) {
-  const Rgb24 c = to_rgb24(palette_value);
+ColourCode colour_code(Rgb666 palette_value, ColourDepth depth, bool background, bool blinking) {
+  const Rgb888 c = to_rgb888(palette_value);
   switch (depth) {
     case ColourDepth::direct: return (ColourCode{c.r} << 16) | (ColourCode{c.g} << 8) | c.b;
     case ColourDepth::indexed: return kIndexedFlag | nearest_xterm256(c);

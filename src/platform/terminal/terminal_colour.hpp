@@ -8,18 +8,8 @@
 
 namespace vz::term {
 
-// 8-bit red, green and blue.
-struct Rgb24 {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  friend bool operator==(const Rgb24&, const Rgb24&) = default;
-};
-
-using vz::scale_6_to_8;
-constexpr Rgb24 to_rgb24(Rgb c) {
-  return {scale_6_to_8(c.r), scale_6_to_8(c.g), scale_6_to_8(c.b)};
-}
+using vz::Rgb888;
+using vz::to_rgb888;
 
 // The colours a terminal can be asked for.
 enum class ColourDepth {
@@ -33,12 +23,12 @@ enum class ColourDepth {
 // to c by OKLab distance, which follows what the eye sees: a dark blue stays blue rather than
 // becoming the grey that is nearer in plain RGB. Indices 0-15 are left out: each terminal has its
 // own idea of them.
-std::uint8_t nearest_xterm256(Rgb24 c);
+std::uint8_t nearest_xterm256(Rgb888 c);
 // The colour that xterm shows for index 16..255.
-Rgb24 xterm256_rgb(std::uint8_t index);
+Rgb888 xterm256_rgb(std::uint8_t index);
 // The PC colour number (0..15, or 0..7 when bright ones are not allowed) whose standard palette
 // value is nearest to c by OKLab distance.
-int nearest_pc_colour(Rgb24 c, bool bright_allowed);
+int nearest_pc_colour(Rgb888 c, bool bright_allowed);
 
 // A colour as the display compares and sends it: 24-bit RGB, a 256-colour index, or a PC colour
 // number for the console. Two cells look the same exactly when their codes are equal.
@@ -49,7 +39,7 @@ inline constexpr ColourCode kAnsiColourFlag = 0x04000000;
 
 // The code of a palette value. On the console a background may only be one of the eight dark
 // colours while attribute bit 7 blinks (the blink bit is the bright-background bit there).
-ColourCode colour_code(Rgb palette_value, ColourDepth depth, bool background = false, bool blinking = false);
+ColourCode colour_code(Rgb666 palette_value, ColourDepth depth, bool background = false, bool blinking = false);
 // Appends the SGR parameter text of a colour code: "38;2;r;g;b", "48;5;n", on the console "3n;1" /
 // "3n;22" for a foreground and "4n;5" / "4n;25" for a background, since the console shows the
 // bright colours through bold and through the blink bit; elsewhere "3n" / "9n" and "4n" / "10n"

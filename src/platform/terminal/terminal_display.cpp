@@ -90,12 +90,12 @@ void TerminalDisplay::present_now() {
 // Whether the PC screen shows anything but black: until it does, the shell's screen stays, so a
 // start that ends with a message leaves only that message below the command.
 bool TerminalDisplay::something_to_see() const {
-  if (!(video_.palette(video_.border_entry()) == Rgb{})) return true;
+  if (!(video_.palette(video_.border_entry()) == Rgb666{})) return true;
   for (int i = 0; i < video_.cell_count(); ++i) {
     const Cell cell = video_.cell(i);
     const int background = background_colour(cell.attr, video_.blinking());
-    if (!(video_.colour_rgb(background) == Rgb{})) return true;
-    if (cp437::glyph(cell.ch) != U' ' && !(video_.colour_rgb(cell.attr & 15) == Rgb{})) return true;
+    if (!(video_.colour_rgb(background) == Rgb666{})) return true;
+    if (cp437::glyph(cell.ch) != U' ' && !(video_.colour_rgb(cell.attr & 15) == Rgb666{})) return true;
   }
   return false;
 }

@@ -152,7 +152,7 @@ WindowDisplay::WindowDisplay(TextAdapter& video, SDL_Window* window, SDL_Rendere
       renderer_(renderer),
       scale_(scale),
       picture_{render::kWidth, render::kHeight,
-               std::vector<render::Rgba>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
+               std::vector<render::Pixel>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
       shown_(TextAdapter::kMaxCells) {
   if (renderer_ == nullptr) return;
   texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_BGRA32, SDL_TEXTUREACCESS_STREAMING, render::kWidth,
@@ -323,7 +323,7 @@ void WindowDisplay::scroll_shown(const ScrollRecord& s, int& top, int& bottom) {
     for (int c = s.left; c <= s.right; ++c) look(r, c) = look(r + step, c);
     for (int k = 0; k < h; ++k)
       std::memmove(line(render::kBorderY + r * h + k), line(render::kBorderY + (r + step) * h + k),
-                   width * sizeof(render::Rgba));
+                   width * sizeof(render::Pixel));
   }
   // The uncovered row matches no look (every real one is opaque), so its cells are drawn.
   render::CellLook stale;
@@ -337,7 +337,7 @@ void WindowDisplay::draw(std::uint64_t now_us) {
   const std::vector<ScrollRecord> scrolls = video_.take_scrolls();
   const render::Phase phase = render::phase_at(now_us);
   const Font& font = video_.font();
-  const render::Rgba border = render::to_rgba(video_.palette(video_.border_entry()));
+  const render::Pixel border = render::to_pixel(video_.palette(video_.border_entry()));
   const bool full = !drawn_ || font.height != shown_font_.height || font.glyphs != shown_font_.glyphs ||
                     video_.columns() != shown_columns_ || video_.rows() != shown_rows_ || !(border == shown_border_);
   if (full) {
@@ -380,7 +380,7 @@ void WindowDisplay::draw(std::uint64_t now_us) {
   } else {
     if (full || bottom >= 0)
       SDL_UpdateTexture(texture_, &band, &picture_.pixels[static_cast<std::size_t>(band.y * render::kWidth)],
-                        render::kWidth * static_cast<int>(sizeof(render::Rgba)));
+                        render::kWidth * static_cast<int>(sizeof(render::Pixel)));
     compose();
   }
   drawn_generation_ = video_.generation();

@@ -86,7 +86,7 @@ class WindowDisplay final : public Presenter {
   Font shown_font_;
   int shown_columns_ = 0;
   int shown_rows_ = 0;
-  render::Rgba shown_border_;
+  render::Pixel shown_border_;
   bool drawn_ = false;
   bool blinking_cells_ = false;
   bool cursor_shown_ = false;

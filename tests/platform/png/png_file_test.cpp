@@ -14,10 +14,10 @@ namespace vz::png {
 namespace {
 
 render::Picture gradient(int w, int h) {
-  render::Picture p{w, h, std::vector<render::Rgba>(static_cast<std::size_t>(w * h))};
+  render::Picture p{w, h, std::vector<render::Pixel>(static_cast<std::size_t>(w * h))};
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
-      p.pixels[static_cast<std::size_t>(y * w + x)] = render::Rgba{
+      p.pixels[static_cast<std::size_t>(y * w + x)] = render::Pixel{
           static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 29), static_cast<std::uint8_t>(x ^ y), 255};
   return p;
 }

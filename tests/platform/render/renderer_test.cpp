@@ -20,7 +20,7 @@ std::vector<std::uint8_t> solid_font(int height, std::uint8_t row) {
 }
 
 // One scan line of a cell as text: '#' where the pixel has colour `ink`, '.' elsewhere.
-std::string cell_line(const Picture& p, int columns, int font_height, int row, int column, int line, Rgba ink) {
+std::string cell_line(const Picture& p, int columns, int font_height, int row, int column, int line, Pixel ink) {
   const int dot = columns == 40 ? 2 : 1;
   std::string out;
   for (int x = 0; x < 9 * dot; ++x)
@@ -28,16 +28,16 @@ std::string cell_line(const Picture& p, int columns, int font_height, int row, i
   return out;
 }
 
-const Rgba kYellow{255, 255, 85, 255};  // colour 14, palette entry 62 (63, 63, 21)
-const Rgba kBlue{0, 0, 170, 255};       // colour 1, entry 1 (0, 0, 42)
-const Rgba kLightBlue{85, 85, 255, 255};
+const Pixel kYellow{255, 255, 85, 255};  // colour 14, palette entry 62 (63, 63, 21)
+const Pixel kBlue{0, 0, 170, 255};       // colour 1, entry 1 (0, 0, 42)
+const Pixel kLightBlue{85, 85, 255, 255};
 
 struct Case {
   const char* name;
   std::function<void(TextAdapter&)> setup;
   Phase phase;
   int line;  // scan line of the top-left cell
-  Rgba ink;
+  Pixel ink;
   std::string want;
 };
 
@@ -107,7 +107,7 @@ TEST(Renderer, TopLeftCellPixelForPixel) {
        },
        {},
        0,
-       Rgba{40, 81, 255, 255},
+       Pixel{40, 81, 255, 255},
        "####....#"},
   };
   for (const Case& c : cases) {
@@ -128,7 +128,7 @@ TEST(Renderer, NinthDotForEveryCode) {
   video.load_font(16, solid_font(16, 0x01));
   for (int ch = 0; ch < 256; ++ch) video.put(ch, static_cast<std::uint8_t>(ch), 0x0F);
   const Picture p = render(video, {});
-  const Rgba white{255, 255, 255, 255};
+  const Pixel white{255, 255, 255, 255};
   for (int ch = 0; ch < 256; ++ch) {
     const bool want = ch >= 0xC0 && ch <= 0xDF;
     EXPECT_EQ(cell_line(p, 80, 16, ch / 80, ch % 80, 0, white), want ? ".......##" : ".......#.") << ch;
@@ -202,7 +202,7 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
     const int last_row = video.rows() - 1;
     video.put(last_row * 80 + 5, 'x', 0x0F);
     const Picture p = render(video, {});
-    const Rgba white{255, 255, 255, 255};
+    const Pixel white{255, 255, 255, 255};
     for (int line = 0; line < c.height; ++line) {
       const int j = c.source_rows[static_cast<std::size_t>(line)];
       std::string want(9, '.');
@@ -210,10 +210,10 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
       for (int d = 0; d < 8; ++d) want[static_cast<std::size_t>(d)] = ((bits >> (7 - d)) & 1) != 0 ? '#' : '.';
       EXPECT_EQ(cell_line(p, 80, c.height, last_row, 5, line, white), want) << "line " << line;
     }
-    const Rgba dark{0, 0, 0, 255};
+    const Pixel dark{0, 0, 0, 255};
     for (int y = kBorderY + video.rows() * c.height; y < kBorderY + kTextHeight; ++y)
       for (int x = kBorderX; x < kBorderX + kTextWidth; x += 97) EXPECT_EQ(p.at(x, y), dark) << x << "," << y;
-    EXPECT_EQ(p.at(kBorderX - 1, kBorderY + kTextHeight - 1), (Rgba{170, 0, 0, 255}));
+    EXPECT_EQ(p.at(kBorderX - 1, kBorderY + kTextHeight - 1), (Pixel{170, 0, 0, 255}));
   }
 }
 
@@ -222,7 +222,7 @@ TEST(Renderer, BorderAllAround) {
   video.set_border_entry(0x3F);
   video.set_palette(0x3F, 63, 32, 0);
   const Picture p = render(video, {});
-  const Rgba border{255, 130, 0, 255};
+  const Pixel border{255, 130, 0, 255};
   for (int x = 0; x < kWidth; ++x) {
     EXPECT_EQ(p.at(x, 0), border);
     EXPECT_EQ(p.at(x, kHeight - 1), border);
@@ -231,13 +231,13 @@ TEST(Renderer, BorderAllAround) {
     EXPECT_EQ(p.at(kBorderX - 1, y), border);
     EXPECT_EQ(p.at(kBorderX + kTextWidth, y), border);
   }
-  EXPECT_EQ(p.at(kBorderX, kBorderY), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(p.at(kBorderX, kBorderY), (Pixel{0, 0, 0, 255}));
 }
 
 // Every 6-bit level: v x 255 / 63 rounded to the nearest whole number.
 TEST(Renderer, SixBitLevelsInEightBits) {
   for (int v = 0; v < 64; ++v)
-    EXPECT_EQ(to_8bit(static_cast<std::uint8_t>(v)), static_cast<int>(std::lround(v * 255.0 / 63.0))) << v;
+    EXPECT_EQ(scale_6_to_8(static_cast<std::uint8_t>(v)), static_cast<int>(std::lround(v * 255.0 / 63.0))) << v;
 }
 
 TEST(Renderer, BlinkPhases) {

@@ -210,7 +210,7 @@ TEST(TerminalColour, NearestOfThe256ColoursIsExactOnTheSetAndNeverASystemColour)
 }
 
 bool is_grey(std::uint8_t index) {
-  const Rgb24 c = xterm256_rgb(index);
+  const Rgb888 c = xterm256_rgb(index);
   return c.r == c.g && c.g == c.b;
 }
 
@@ -219,25 +219,25 @@ bool is_grey(std::uint8_t index) {
 // never gets more red or green than blue.
 TEST(TerminalColour, FadesKeepTheirHueIn256Colours) {
   for (int c = 0; c < 16; ++c) {
-    const Rgb full = TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c));
+    const Rgb666 full = TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c));
     if (full.r == full.g && full.g == full.b) continue;
     for (int step = 1; step <= 63; ++step) {
       auto part = [step](std::uint8_t v) { return static_cast<std::uint8_t>(v * step / 63); };
-      const Rgb level{part(full.r), part(full.g), part(full.b)};
-      const std::uint8_t index = nearest_xterm256(to_rgb24(level));
+      const Rgb666 level{part(full.r), part(full.g), part(full.b)};
+      const std::uint8_t index = nearest_xterm256(to_rgb888(level));
       EXPECT_TRUE(index == 16 || !is_grey(index)) << "colour " << c << " step " << step << " gives " << int(index);
       if (full.r == 0 && full.g == 0) {
-        const Rgb24 got = xterm256_rgb(index);
+        const Rgb888 got = xterm256_rgb(index);
         EXPECT_TRUE(got.r == 0 && got.g == 0) << "blue step " << step << " gives " << int(index);
       }
     }
   }
-  EXPECT_EQ(xterm256_rgb(nearest_xterm256(to_rgb24(Rgb{0, 0, 21}))), (Rgb24{0, 0, 95})) << "dark navy stays blue";
+  EXPECT_EQ(xterm256_rgb(nearest_xterm256(to_rgb888(Rgb666{0, 0, 21}))), (Rgb888{0, 0, 95})) << "dark navy stays blue";
 }
 
 TEST(TerminalColour, NearestPcColourIsExactOnThePcColoursAndDarkWhereAsked) {
   for (int c = 0; c < 16; ++c) {
-    const Rgb24 value = to_rgb24(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c)));
+    const Rgb888 value = to_rgb888(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c)));
     EXPECT_EQ(nearest_pc_colour(value, true), c);
     EXPECT_EQ(nearest_pc_colour(value, false), c < 8 ? c : nearest_pc_colour(value, false));
     EXPECT_LT(nearest_pc_colour(value, false), 8);
@@ -245,23 +245,23 @@ TEST(TerminalColour, NearestPcColourIsExactOnThePcColoursAndDarkWhereAsked) {
 }
 
 TEST(TerminalColour, CodesNameDirectIndexedOrConsoleColour) {
-  const Rgb grey{42, 42, 42};
+  const Rgb666 grey{42, 42, 42};
   struct Case {
     ColourDepth depth;
     bool background;
-    Rgb value;
+    Rgb666 value;
     std::string sgr;
   };
   const Case cases[] = {
       {ColourDepth::direct, false, grey, "38;2;170;170;170"},
       {ColourDepth::indexed, true, grey, "48;5;" + std::to_string(nearest_xterm256({170, 170, 170}))},
       {ColourDepth::pc16, false, grey, "37;22"},
-      {ColourDepth::pc16, false, Rgb{63, 63, 21}, "33;1"},  // yellow: bold brown
-      {ColourDepth::pc16, true, Rgb{0, 0, 42}, "44;25"},    // blue: SGR 44
-      {ColourDepth::pc16, true, Rgb{63, 21, 21}, "41;5"},   // light red background: the blink bit
-      {ColourDepth::ansi16, false, Rgb{63, 63, 21}, "93"},
-      {ColourDepth::ansi16, true, Rgb{63, 21, 21}, "101"},
-      {ColourDepth::ansi16, true, Rgb{0, 0, 42}, "44"},
+      {ColourDepth::pc16, false, Rgb666{63, 63, 21}, "33;1"},  // yellow: bold brown
+      {ColourDepth::pc16, true, Rgb666{0, 0, 42}, "44;25"},    // blue: SGR 44
+      {ColourDepth::pc16, true, Rgb666{63, 21, 21}, "41;5"},   // light red background: the blink bit
+      {ColourDepth::ansi16, false, Rgb666{63, 63, 21}, "93"},
+      {ColourDepth::ansi16, true, Rgb666{63, 21, 21}, "101"},
+      {ColourDepth::ansi16, true, Rgb666{0, 0, 42}, "44"},
   };
   for (const Case& c : cases) {
     std::string out;
