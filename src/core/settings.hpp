@@ -1,5 +1,19 @@
 #pragma once
 // The settings that a document's header fills, with their defaults, and the palette table PAL.
+//
+// The short names are the program's own, most of them German abbreviations; the ones shared by
+// several subsystems:
+//   BBZE, BBSP  screen rows (Zeilen) and columns (Spalten)
+//   BBTI, BBHI, BBEN  title bar, help bar and end texts (Titel, Hilfe, Ende)
+//   BBTF/BBFA, BBT1/BBT2, BBI1/BBI2  foreground/background of the text, the bars, the panels
+//   BBER, BBPR, BBBL, MKBDR  indentation, percentage indicator, blinking, border
+//   PAL         the palette sets: 1 as found at start-up, 2 as shown
+//   LOOPS       the delay unit (core/delay.hpp); WAITLOOPS(n) waits n of them
+//   T, ANZ      the document's lines and their count (core/line_store.hpp)
+//   TTX, TTA, TTB, QWR1, QWR2  the top line, the text window's rows, the rows still to draw
+//               (core/view_state.hpp)
+//   SPFL, LPTOK, F2, MIDROW  save file name, printer status, last palette entry looked up, the top
+//               row of a dialog box (core/program.hpp)
 #include <array>
 #include <cstdint>
 #include <string>

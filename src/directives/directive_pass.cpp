@@ -130,7 +130,8 @@ void apply(Program& p, Directive directive, const std::string& line, const std::
   }
 }
 
-// The line as the keywords are matched against it: upper-cased, leading blanks (32 only) removed.
+// T2: the line as the keywords are matched against it: upper-cased, leading blanks (32 only)
+// removed.
 std::string prepared(const std::string& line) {
   std::string T2 = upper_case(line);
   const std::size_t first = T2.find_first_not_of(' ');

@@ -58,7 +58,7 @@ void SSAVER(Program& p) {
 
   FADE(p, 0);
   XCLS(screen, 0, 0);
-  const int OLDBRD = screen.border_entry();
+  const int OLDBRD = screen.border_entry();  // OLDBRD: the border entry to give back at the end
   screen.set_border_entry(0);
   for (const auto& star : kStarColours) screen.set_palette(star.entry, star.r, star.g, star.b);
 

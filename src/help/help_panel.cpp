@@ -65,7 +65,7 @@ void HILFE(Program& p) {
       screen.colour_entry(p.set.BBI1),
       screen.colour_entry(p.set.BBI2),
   };
-  const auto SCR = screen.save_cells();
+  const auto SCR = screen.save_cells();  // SCR: the screen under the panel, put back at the end
 
   for (int P = 0; P <= kSteps; ++P) {
     draw_frame(p, panel, P);

@@ -41,16 +41,16 @@ void CHANGEFONT(TextAdapter& screen, std::int16_t& SOLLZEILEN) {
   SOLLHOEHE = std::max(SOLLHOEHE, 8);
   SOLLZEILEN = static_cast<std::int16_t>(kScanLines / SOLLHOEHE);
 
-  // ISTHOEHE ("actual height"): the built-in font the glyphs are taken from, ZN its glyphs.
+  // ISTHOEHE ("actual height"): the height of the built-in font the glyphs are taken from.
   int ISTHOEHE = 16;
   if (SOLLHOEHE <= 11)
     ISTHOEHE = 8;
   else if (SOLLHOEHE <= 14)
     ISTHOEHE = 14;
 
-  // The source font ZN is copied from the ROM into ZN2 by the rows of the table. The adapter does
-  // that copy itself when a display first needs the glyphs, so the row count takes effect here
-  // without a font being read.
+  // Each row of the new glyphs is a row of the built-in font, chosen by the table. The adapter
+  // copies the rows itself when a display first needs the glyphs, so the row count takes effect
+  // here without a font being read.
   std::vector<std::uint8_t> rows(static_cast<std::size_t>(SOLLHOEHE));
   for (int r = 1; r <= SOLLHOEHE; ++r)
     rows[static_cast<std::size_t>(r - 1)] =
