@@ -22,6 +22,7 @@
 #include "platform/seeded_random.hpp"
 #include "platform/teletype_console.hpp"
 #include "platform/terminal/terminal_display.hpp"
+#include "platform/terminal/terminal_facts.hpp"
 #include "platform/terminal/terminal_keyboard.hpp"
 #include "platform/terminal/terminal_session.hpp"
 #include "startup/startup.hpp"
@@ -108,11 +109,12 @@ int main(int argc, char** argv) {
 #endif
   }
   // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
-  const vz::term::TerminalChoice terminal = vz::term::terminal_from_environment();
+  const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      session->ask_terminal(terminal.traits.cursor_shapes);
-      vz::term::TerminalDisplay display(video, *session, terminal.traits);
+      session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
+      const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
+      vz::term::TerminalDisplay display(video, *session, traits);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);

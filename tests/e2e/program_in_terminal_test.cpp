@@ -253,6 +253,20 @@ TEST_F(ProgramInTerminal, ColoursAtTheTerminalsDepth) {
     EXPECT_EQ(p.wait_exit(), 0);
   }
   {
+    // A default xterm: its terminfo entry says 8 colours, but xterm has drawn 24-bit colours
+    // since patch 331, which XTERM_VERSION names.
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80,
+                 {{"COLORTERM", ""}, {"TERM", "xterm"}, {"XTERM_VERSION", "XTerm(379)"}});
+    ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
+    const ScreenCell c = p.screen().cell(2, 0);
+    EXPECT_EQ(c.bg.index, -1) << "direct colour";
+    EXPECT_EQ(c.bg, kBlue) << "the PC's blue exactly";
+    EXPECT_EQ(c.fg, kYellow);
+    EXPECT_NE(p.output().find("48;2;0;0;170"), std::string::npos);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+  {
     PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"TERM", "dumb"}});
     EXPECT_EQ(p.wait_exit(), 0);
     EXPECT_EQ(p.output().find('\x1b'), std::string::npos) << "no control sequence at all";

@@ -58,6 +58,10 @@ PtyProgram::PtyProgram(const std::vector<std::string>& args, const std::string& 
     if (::chdir(folder.c_str()) != 0) ::_exit(126);
     ::unsetenv("LINES");
     ::unsetenv("COLUMNS");
+    // The variables by which the viewer knows a terminal: the tests' terminal is the one named.
+    for (const char* name : {"NO_COLOR", "TMUX", "STY", "XTERM_VERSION", "VTE_VERSION", "KONSOLE_VERSION",
+                             "TERM_PROGRAM", "KITTY_WINDOW_ID", "WT_SESSION", "MLTERM"})
+      ::unsetenv(name);
     for (const auto& [k, v] : environment) ::setenv(k.c_str(), v.c_str(), 1);
     std::vector<char*> argv;
     for (auto& a : argv_text) argv.push_back(a.data());

@@ -1,51 +1,10 @@
 #include "platform/terminal/terminal_display.hpp"
 
-#include <cstdlib>
-#include <string_view>
-
 #include "pc/cp437.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
-#include "platform/terminal/terminfo.hpp"
 
 namespace vz::term {
-
-namespace {
-
-std::string_view env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
-bool double_width_lines_drawn() {
-  const std::string_view forced = env("VIDEZIZA_DOUBLE_WIDTH");
-  if (forced == "1") return true;
-  if (forced == "0") return false;
-  // A multiplexer inside such a terminal keeps its variables but draws no double-width lines.
-  if (!env("TMUX").empty() || !env("STY").empty()) return false;
-  for (const char* name : {"XTERM_VERSION", "KONSOLE_VERSION", "WT_SESSION", "MLTERM"})
-    if (!env(name).empty()) return true;
-  return false;
-}
-
-}  // namespace
-
-TerminalChoice terminal_from_environment() {
-  TerminalChoice choice;
-  const std::string_view colorterm = env("COLORTERM");
-  const TerminfoFacts facts = read_terminfo(std::getenv("TERM"));
-  // A terminal type the database does not know is taken for a modern one.
-  if (colorterm == "truecolor" || colorterm == "24bit")
-    choice.traits.depth = ColourDepth::direct;
-  else if (facts.known && facts.colours < 256)
-    choice.traits.depth = env("TERM") == "linux" ? ColourDepth::pc16 : ColourDepth::ansi16;
-  else
-    choice.traits.depth = ColourDepth::indexed;
-  choice.cursor_addressing = !facts.known || facts.cursor_addressing;
-  choice.traits.cursor_shapes = env("TERM") != "linux";
-  choice.traits.double_width_lines = double_width_lines_drawn();
-  return choice;
-}
 
 std::string emergency_bytes(TerminalTraits) {
   std::string out;

@@ -13,17 +13,6 @@
 
 namespace vz::term {
 
-// What the environment says about the terminal: COLORTERM "truecolor" or "24bit" for direct
-// colour, else the colour count and cursor addressing of TERM's terminfo entry; TERM "linux" for
-// a console without cursor shapes; double-width lines where the terminal draws them
-// (VIDEZIZA_DOUBLE_WIDTH=1 or 0 decides, else XTERM_VERSION, KONSOLE_VERSION, WT_SESSION or
-// MLTERM outside tmux and screen).
-struct TerminalChoice {
-  TerminalTraits traits;
-  bool cursor_addressing = true;  // false: the terminal gets plain output
-};
-TerminalChoice terminal_from_environment();
-
 // The bytes that reset every mode the frames use, for a way out that cannot wait for the display
 // (a signal); the session adds the undoing of the modes it set and what gives back the terminal's
 // cursor style.

@@ -324,12 +324,12 @@ void TerminalSession::write(std::string_view bytes) {
   write_all(g_state.output_fd, bytes.data(), bytes.size());
 }
 
-void TerminalSession::ask_terminal(bool cursor_shapes) {
+void TerminalSession::ask_terminal(bool cursor_shapes, bool meta_sends_escape) {
   if (!open_) return;
   std::string out;
   if (cursor_shapes) out += esc::kAskCursorStyle;
   // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
-  if (const char* xterm = std::getenv("XTERM_VERSION"); xterm != nullptr && *xterm != '\0') {
+  if (meta_sends_escape) {
     out += esc::kAskMetaSendsEscape;
     out += esc::kMetaSendsEscape;
     g_answers.meta_set = true;

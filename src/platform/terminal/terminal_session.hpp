@@ -45,10 +45,11 @@ class TerminalSession {
   // set again). False (nothing sent) when the session is closed.
   bool set_mode(std::string_view set, std::string_view undo);
   // Asks the terminal for what the session changes, so that close() gives it back: the cursor
-  // style (DECRQSS) when the display sets cursor shapes, and, in xterm, whether Meta sends Esc,
-  // which is then switched on so that Alt+letter arrives as Esc and the letter. Nothing waits
-  // for the answers; they come in the key input and are handed over by take_report().
-  void ask_terminal(bool cursor_shapes);
+  // style (DECRQSS) when the display sets cursor shapes, and, where the terminal has xterm's Meta
+  // mode, whether Meta sends Esc, which is then switched on so that Alt+letter arrives as Esc and
+  // the letter. Nothing waits for the answers; they come in the key input and are handed over by
+  // take_report().
+  void ask_terminal(bool cursor_shapes, bool meta_sends_escape);
   // An answer the key decoder found in the input.
   void take_report(const TerminalReport& report);
   // The display has set a cursor style of its own: close() must give back the terminal's.
