@@ -13,6 +13,7 @@
 #include <string>
 
 #include "pc/cp437.hpp"
+#include "pc/pc_keys.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/posix/data_folder.hpp"
@@ -37,7 +38,7 @@ namespace {
 class NoKeyboard final : public vz::Keyboard {
  public:
   std::optional<vz::Key> poll() override { return std::nullopt; }
-  vz::Key wait() override { return vz::ordinary_key(27); }
+  vz::Key wait() override { return vz::ordinary_key(vz::pc::code::esc); }
 };
 
 std::uint64_t random_seed() {

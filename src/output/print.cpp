@@ -20,7 +20,6 @@ namespace {
 constexpr int kLinesPerPage = 66;
 // One character less than the printer's 80-column line, so that no line wraps before its CR.
 constexpr std::size_t kPrintWidth = 79;
-constexpr std::uint8_t kEnter = 13;
 
 // Time-out, I/O error and out of paper stop the printing; busy, selected and acknowledge do not.
 constexpr std::uint8_t kFaultBits = printer_status::time_out | printer_status::io_error | printer_status::out_of_paper;
@@ -130,7 +129,7 @@ void print_dialog(Program& p) {
   draw_dialog(p);
 
   const Key key = p.pc.keyboard.wait();
-  if (key.empty() || static_cast<std::uint8_t>(key[0]) != kEnter) return;
+  if (!pc::is_ordinary(key, pc::code::enter)) return;
 
   // While the printer waits for its device or spooler it asks whether to go on; Esc stops it.
   // Other keys typed meanwhile are dropped.

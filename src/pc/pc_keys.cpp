@@ -31,6 +31,8 @@ Key named_key(Named k, Modifiers m) {
   return extended_key(table[f]);
 }
 
+namespace {
+
 // Alt with an ordinary key gives 0 and the key's scan code; the top row's digits, "-" and "="
 // have their own codes (120-131) because their scan codes are taken by Alt+numpad entry.
 std::optional<std::uint8_t> alt_scan_code(std::uint8_t c) {
@@ -61,6 +63,36 @@ std::optional<std::uint8_t> alt_scan_code(std::uint8_t c) {
   }};
   for (const auto& [key, scan] : kOthers)
     if (static_cast<std::uint8_t>(key) == c) return scan;
+  return std::nullopt;
+}
+
+// Ctrl with a letter gives the letter's control code (Ctrl+A 1 to Ctrl+Z 26); the keys beside
+// the letters that have a control character give it, and Ctrl+2 the NUL character, which DOS
+// hands over as the extended key 3.
+std::optional<Key> ctrl_key(std::uint8_t c) {
+  if (c >= 'A' && c <= 'Z') c = static_cast<std::uint8_t>(c + 32);
+  if (c >= 'a' && c <= 'z') return ordinary_key(static_cast<std::uint8_t>(c - 'a' + 1));
+  if (c == '2' || c == '@') return extended_key(scan::ctrl_2);
+  static constexpr std::array<std::pair<char, std::uint8_t>, 5> kOthers{{
+      {'[', 27},
+      {'\\', 28},
+      {']', 29},
+      {'6', 30},
+      {'-', 31},
+  }};
+  for (const auto& [key, code] : kOthers)
+    if (static_cast<std::uint8_t>(key) == c) return ordinary_key(code);
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<Key> modified_key(std::uint8_t c, Modifiers m) {
+  if (m.alt) {
+    if (const auto scan = alt_scan_code(c)) return extended_key(*scan);
+    return std::nullopt;
+  }
+  if (m.ctrl) return ctrl_key(c);
   return std::nullopt;
 }
 

@@ -11,6 +11,8 @@ namespace vz::pc {
 
 // BIOS scan codes (the second byte of an extended key).
 namespace scan {
+inline constexpr std::uint8_t ctrl_2 = 3;     // Ctrl+2 (Ctrl+@): the NUL character as a key
+inline constexpr std::uint8_t back_tab = 15;  // Shift+Tab
 inline constexpr std::uint8_t alt_x = 45;
 inline constexpr std::uint8_t f1 = 59;
 inline constexpr std::uint8_t f2 = 60;
@@ -44,6 +46,9 @@ inline constexpr std::uint8_t ctrl_q = 17;
 inline constexpr std::uint8_t esc = 27;
 inline constexpr std::uint8_t space = 32;
 }  // namespace code
+
+// The byte a terminal sends for Backspace on most systems (DEL); the PC's key is Backspace, 8.
+inline constexpr std::uint8_t kDelByte = 0x7F;
 
 // The keys that arrive as sequences or key events, in the order of the BIOS tables.
 enum class Named {
@@ -80,8 +85,13 @@ struct Modifiers {
 // The DOS key of a named key under its modifiers (Alt before Ctrl before Shift, as a PC tests them).
 Key named_key(Named k, Modifiers m);
 
-// The scan code that Alt with an ordinary key gives (Alt+X is 45), if the PC keyboard has one.
-std::optional<std::uint8_t> alt_scan_code(std::uint8_t c);
+// The DOS key of an ordinary key pressed with Alt or Ctrl, as the BIOS gives it: Alt with a
+// letter, a digit or another key of the main block is 0 and a scan code of its own (Alt+X is 0,
+// 45); Ctrl with a letter is its control code (Ctrl+Q is 17), with "2" the extended key 3, with
+// "[", "\\", "]", "6" and "-" the codes 27 to 31. c is the key's unshifted character (a letter in
+// either case); Shift changes nothing, and Alt is tested before Ctrl. Nothing when the PC keyboard
+// gives no key (Ctrl+1) or neither modifier is held.
+std::optional<Key> modified_key(std::uint8_t c, Modifiers m);
 
 // True when k is the extended key with this scan code.
 inline bool is_extended(const Key& k, std::uint8_t scan_code) {

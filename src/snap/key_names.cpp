@@ -82,14 +82,9 @@ std::optional<Key> one_key(std::string_view item) {
   for (const auto& [n, k] : kNamed)
     if (name == n) return pc::named_key(k, m);
   if (m.shift || m.ctrl || m.alt) {
+    // Shift names no key of its own with a character: the character is written as it is typed.
     if (name.size() != 1 || m.shift) return std::nullopt;
-    const auto c = static_cast<std::uint8_t>(name[0]);
-    if (m.alt) {
-      if (const auto scan = pc::alt_scan_code(c)) return extended_key(*scan);
-      return std::nullopt;
-    }
-    if (c >= 'a' && c <= 'z') return ordinary_key(static_cast<std::uint8_t>(c - 'a' + 1));
-    return std::nullopt;
+    return pc::modified_key(static_cast<std::uint8_t>(name[0]), m);
   }
   for (const auto& [n, code] : kOrdinary)
     if (name == n) return ordinary_key(code);

@@ -3,13 +3,12 @@
 // sequences of xterm (with its modifier parameters), VT220, rxvt and the Linux console, and UTF-8
 // text, which it turns into code page 437 bytes. The terminal's answers to queries come in the same
 // stream; they are taken out as reports and never become keys.
-#include <cstdint>
 #include <deque>
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "pc/key.hpp"
+#include "platform/terminal/input_parser.hpp"
 
 namespace vz::term {
 
@@ -26,6 +25,9 @@ struct TerminalReport {
   friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
 };
 
+// Terminal input to DOS keys and answers: the input grammar reads the bytes into tokens
+// (input_parser.hpp), and the decoder gives each token its meaning through tables of the
+// terminals' key sequences.
 class KeyDecoder {
  public:
   // How long an incomplete sequence may wait for its next byte before it counts as typed keys:
@@ -39,27 +41,16 @@ class KeyDecoder {
   // Alt+[ for an unfinished SS3 or CSI start), or dropped when it is a cut-off sequence.
   void time_out();
   // True while bytes wait for the rest of their sequence.
-  bool pending() const { return !buffer_.empty() || skipping_ != Skip::none; }
+  bool pending() const { return parser_.pending(); }
   // The next decoded key, oldest first.
   std::optional<Key> next();
   // The next answer of the terminal, oldest first.
   std::optional<TerminalReport> next_report();
 
  private:
-  enum class Step { done, need_more };
-  // What is being thrown away of a sequence too long to be a key, up to its end.
-  enum class Skip { none, csi, ss3, string };
-  Step decode_one(bool final);
-  Step skip_one(bool final);
-  std::size_t decode_escape(bool final);
-  std::size_t decode_csi(std::size_t start, bool alt, bool final);
-  std::size_t decode_ss3(std::size_t start, bool alt, bool final);
-  std::size_t decode_dcs(bool final);
-  std::size_t decode_utf8(bool final);
-  void emit(Key key) { keys_.push_back(std::move(key)); }
+  void perform(const InputToken& t);
 
-  std::string buffer_;
-  Skip skipping_ = Skip::none;
+  InputParser parser_;
   std::deque<Key> keys_;
   std::deque<TerminalReport> reports_;
 };

@@ -64,20 +64,12 @@ std::optional<Key> key_of_press(SDL_Keycode sym, Uint16 mod) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return ordinary_key(pc::code::enter);
     case SDLK_BACKSPACE: return ordinary_key(pc::code::backspace);
-    case SDLK_TAB:
-      // Shift+Tab is the PC's back tab, 0 and scan code 15.
-      return m.shift ? extended_key(15) : ordinary_key(pc::code::tab);
+    case SDLK_TAB: return m.shift ? extended_key(pc::scan::back_tab) : ordinary_key(pc::code::tab);
     default: break;
   }
-  // Letters and digits with Alt or Ctrl give no typed text; the BIOS gives them codes of their own.
-  if (sym >= 0 && sym < 128) {
-    const auto c = static_cast<std::uint8_t>(sym);
-    if (m.alt && !m.ctrl) {
-      if (const auto scan = pc::alt_scan_code(c)) return extended_key(*scan);
-      return std::nullopt;
-    }
-    if (m.ctrl && !m.alt && c >= 'a' && c <= 'z') return ordinary_key(static_cast<std::uint8_t>(c - 'a' + 1));
-  }
+  // Keys with Alt or Ctrl give no typed text; the BIOS gives them codes of their own. Ctrl and Alt
+  // together are left to the text: that is how some systems report AltGr.
+  if (sym >= 0 && sym < 128 && !(m.alt && m.ctrl)) return pc::modified_key(static_cast<std::uint8_t>(sym), m);
   return std::nullopt;
 }
 
