@@ -7,6 +7,7 @@ The program is built in layers, each a library that links only what is below it:
     platform      the machine's services as interfaces
     posix         files, printers, console fonts and the clock on Linux
     terminal      the terminal display and keyboard
+    pixels        the PC's picture in a terminal that shows images (kitty graphics, sixel)
     headless      the test machine (tests only, and the snapshot command)
     render        the PC's text picture in pixels (pure)
     png           PNG files of pictures
@@ -32,6 +33,7 @@ SUBSYSTEMS = ["startup", "document", "directives", "screen", "viewer", "output",
 LAYERS = [
     ("platform/posix/", "posix"),
     ("platform/terminal/", "terminal"),
+    ("platform/pixels/", "pixels"),
     ("platform/headless/", "headless"),
     ("platform/window/", "window"),
     ("platform/render/", "render"),
@@ -49,11 +51,12 @@ ALLOWED = {
     "posix": ({"pc", "platform", "posix"}, True),
     "terminal": ({"pc", "platform", "posix", "terminal"}, True),
     "window": ({"pc", "platform", "posix", "render", "png", "window"}, True),
+    "pixels": ({"pc", "platform", "posix", "terminal", "render", "pixels"}, True),
     "png": ({"pc", "platform", "render", "png"}, True),
     "headless": ({"pc", "platform", "posix", "headless"}, True),
     "core": ({"pc", "platform", "core"}, False),
     "program": ({"pc", "platform", "core", "program"}, False),
-    "main": ({"pc", "platform", "posix", "terminal", "window", "render", "png", "headless", "core",
+    "main": ({"pc", "platform", "posix", "terminal", "pixels", "window", "render", "png", "headless", "core",
               "program", "main"}, True),
 }
 

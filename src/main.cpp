@@ -1,5 +1,6 @@
 // The program on a real machine: the text adapter shown on the terminal when standard output is
-// one, plain text lines otherwise, or in a window when VIDEZIZA_DISPLAY=window. The window needs
+// one (as the PC's pixels where VIDEZIZA_DISPLAY=pixels and the terminal shows images), plain text
+// lines otherwise, or in a window when VIDEZIZA_DISPLAY=window. The window needs
 // the display libraries, which a terminal user should not pay for at every start: it is built
 // into its own executable beside this one (VIDEZIZA_WINDOW), which this one hands over to.
 #include <unistd.h>
@@ -14,6 +15,8 @@
 
 #include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
+#include "platform/pixels/pixels_display.hpp"
+#include "platform/pixels/protocol.hpp"
 #include "platform/plain_console.hpp"
 #include "platform/posix/console_fonts.hpp"
 #include "platform/posix/data_folder.hpp"
@@ -63,9 +66,45 @@ std::string command_line_text(int argc, char** argv) {
   return text;
 }
 
-bool window_chosen() {
+bool display_chosen(const char* name) {
   const char* display = std::getenv("VIDEZIZA_DISPLAY");
-  return display != nullptr && std::string(display) == "window";
+  return display != nullptr && std::string(display) == name;
+}
+
+bool window_chosen() {
+  return display_chosen("window");
+}
+
+// The PC's picture in a terminal that shows images; the text display where it shows none, with a
+// note after the end.
+int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, vz::TextAdapter& video,
+                  vz::Files& files, vz::Printer& lpt, vz::Random& random, const std::string& command_line) {
+  const vz::pixels::TerminalAnswers answers =
+      vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
+  const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
+  session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
+  const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
+  vz::TeletypeConsole console(video);
+  if (protocol == vz::pixels::Protocol::none) {
+    vz::term::TerminalDisplay display(video, session, traits);
+    vz::term::TerminalKeyboard keyboard(display, session);
+    vz::SteadyStopwatch stopwatch(&display);
+    vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+    const int code = vz::run_program(pc, command_line);
+    display.finish();
+    std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
+    return code;
+  }
+  vz::pixels::PixelsDisplay display(video, session, traits, protocol, STDOUT_FILENO, answers);
+  vz::term::TerminalKeyboard keyboard(display, session);
+  vz::SteadyStopwatch stopwatch(&display);
+  vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+  const int code = vz::run_program(pc, command_line);
+  display.finish();
+  if (display.was_too_small())
+    std::fprintf(stderr, "videziza: the terminal was too small for the PC's picture (%d x %d pixels): shown as text\n",
+                 vz::render::kWidth, vz::render::kHeight);
+  return code;
 }
 
 #ifndef VIDEZIZA_WINDOW
@@ -113,6 +152,7 @@ int main(int argc, char** argv) {
   const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
+      if (display_chosen("pixels")) return run_in_pixels(*session, terminal, video, files, lpt, random, command_line);
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
       const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
       vz::term::TerminalDisplay display(video, *session, traits);

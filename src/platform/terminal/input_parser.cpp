@@ -141,6 +141,11 @@ InputParser::Read InputParser::read_escape(bool at_end) {
   if (c == '[') return read_csi(2, false, at_end);
   if (c == 'O') return read_ss3(2, false, at_end);
   if (c == 'P') return read_dcs(at_end);
+  if (c == '_') {
+    // APC ... ST: an answer of the kitty graphics protocol, never a key.
+    skipping_ = Skip::string;
+    return {2, {}};
+  }
   if (c == kEsc) {
     // rxvt sends Alt with a cursor or function key as Esc before the key's sequence.
     if (buffer_.size() < 3 && !at_end) return {kNeedMore, {}};

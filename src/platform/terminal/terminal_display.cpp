@@ -46,15 +46,13 @@ void TerminalDisplay::present_now() {
   draw(steady_now_us());
 }
 
-// Whether the PC screen shows anything but black: until it does, the shell's screen stays, so a
-// start that ends with a message leaves only that message below the command.
-bool TerminalDisplay::something_to_see() const {
-  if (!(video_.palette(video_.border_entry()) == Rgb666{})) return true;
-  for (int i = 0; i < video_.cell_count(); ++i) {
-    const Cell cell = video_.cell(i);
-    const int background = background_colour(cell.attr, video_.blinking());
-    if (!(video_.colour_rgb(background) == Rgb666{})) return true;
-    if (cp437::glyph(cell.ch) != U' ' && !(video_.colour_rgb(cell.attr & 15) == Rgb666{})) return true;
+bool shows_something(const TextAdapter& video) {
+  if (!(video.palette(video.border_entry()) == Rgb666{})) return true;
+  for (int i = 0; i < video.cell_count(); ++i) {
+    const Cell cell = video.cell(i);
+    const int background = background_colour(cell.attr, video.blinking());
+    if (!(video.colour_rgb(background) == Rgb666{})) return true;
+    if (cp437::glyph(cell.ch) != U' ' && !(video.colour_rgb(cell.attr & 15) == Rgb666{})) return true;
   }
   return false;
 }
@@ -65,7 +63,7 @@ void TerminalDisplay::draw(std::uint64_t now_us) {
   last_frame_us_ = now_us;
   drawn_ = true;
   if (!on_alternate_screen_) {
-    if (!something_to_see()) return;
+    if (!shows_something(video_)) return;
     std::string enter{esc::kEnterAlternateScreen};
     enter += esc::kAlternateScrollOn;
     std::string leave{esc::kAlternateScrollOff};

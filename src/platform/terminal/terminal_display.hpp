@@ -7,8 +7,8 @@
 #include <string>
 
 #include "pc/text_adapter.hpp"
-#include "platform/presenter.hpp"
 #include "platform/terminal/frame_writer.hpp"
+#include "platform/terminal/key_wait_display.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
 namespace vz::term {
@@ -18,7 +18,11 @@ namespace vz::term {
 // cursor style.
 std::string emergency_bytes(TerminalTraits traits);
 
-class TerminalDisplay final : public Presenter {
+// Whether the PC screen shows anything but black: until it does, the shell's screen stays, so a
+// start that ends with a message leaves only that message below the command.
+bool shows_something(const TextAdapter& video);
+
+class TerminalDisplay final : public KeyWaitDisplay {
  public:
   // The shortest time between two frames: about 60 frames a second.
   static constexpr std::uint64_t kFrameIntervalUs = 16'667;
@@ -29,15 +33,13 @@ class TerminalDisplay final : public Presenter {
   TerminalDisplay& operator=(const TerminalDisplay&) = delete;
 
   std::uint64_t present(std::uint64_t now_us) override;
-  // Presents any change at once, whatever the frame rate; used before blocking for a key.
-  void present_now();
+  void present_now() override;
   // Leaves the alternate screen, writes the adapter's screen as plain text at the cursor of the
   // normal screen, and gives the terminal back.
   void finish();
 
  private:
   void draw(std::uint64_t now_us);
-  bool something_to_see() const;
 
   // Scrolls are taken from the adapter when a frame is drawn; nothing else is changed in it.
   TextAdapter& video_;

@@ -41,15 +41,19 @@ Key TerminalKeyboard::wait() {
     if (auto key = decoder_.next()) return *key;
     display_.present_now();
     if (session_.input_closed()) return ordinary_key(kEsc);
+    const std::uint64_t sequence_due = decoder_.pending() ? last_byte_us_ + kSequenceTimeoutUs : 0;
+    std::uint64_t due = sequence_due;
+    if (const std::uint64_t change = display_.next_change_us(); change != 0 && (due == 0 || change < due)) due = change;
     int timeout_ms = -1;
-    if (decoder_.pending()) {
+    if (due != 0) {
       const std::uint64_t now = steady_now_us();
-      const std::uint64_t due = last_byte_us_ + kSequenceTimeoutUs;
       timeout_ms = due > now ? static_cast<int>((due - now + 999) / 1000) : 0;
     }
     switch (session_.wait(timeout_ms)) {
       case Wakeup::input: take_input(steady_now_us()); break;
-      case Wakeup::time_out: decoder_.time_out(); break;
+      case Wakeup::time_out:
+        if (sequence_due != 0 && steady_now_us() >= sequence_due) decoder_.time_out();
+        break;
       case Wakeup::signal: break;
     }
   }

@@ -3,24 +3,25 @@
 
 #include "platform/keyboard.hpp"
 #include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/terminal_display.hpp"
+#include "platform/terminal/key_wait_display.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
 namespace vz::term {
 
 // The PC keyboard on the terminal: keys from the controlling terminal through the key decoder.
 // A wait presents the display, then sleeps in poll(2) until a key, a resize or a return from
-// suspension; it uses no processor time while nothing happens.
+// suspension, or until the display changes by itself; it uses no processor time while nothing
+// happens.
 class TerminalKeyboard final : public Keyboard {
  public:
-  TerminalKeyboard(TerminalDisplay& display, TerminalSession& session) : display_(display), session_(session) {}
+  TerminalKeyboard(KeyWaitDisplay& display, TerminalSession& session) : display_(display), session_(session) {}
   std::optional<Key> poll() override;
   Key wait() override;
 
  private:
   void take_input(std::uint64_t now_us);
 
-  TerminalDisplay& display_;
+  KeyWaitDisplay& display_;
   TerminalSession& session_;
   KeyDecoder decoder_;
   std::uint64_t last_byte_us_ = 0;

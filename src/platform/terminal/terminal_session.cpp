@@ -74,6 +74,8 @@ std::string g_modes_set;
 std::string g_modes_undo;
 bool g_open = false;
 bool g_input_closed = false;
+// Input given back with unread(), read before the terminal's.
+std::string g_unread;
 
 // A signal handler's own stack, so that even a stack overflow can give the terminal back.
 constexpr std::size_t kAltStackBytes = 64 * 1024;
@@ -262,6 +264,7 @@ std::optional<TerminalSession> TerminalSession::open(int output_fd) {
   g_modes_set.clear();
   g_modes_undo.clear();
   g_input_closed = false;
+  g_unread.clear();
   g_state.output_fd = output_fd;
   // Keys come from the controlling terminal even when standard input is redirected.
   // Our own open file description of the terminal, so non-blocking reads do not touch the shell's.
@@ -426,8 +429,13 @@ bool TerminalSession::take_redraw() {
   return true;
 }
 
+void TerminalSession::unread(std::string_view bytes) {
+  g_unread.insert(0, bytes);
+}
+
 std::string TerminalSession::read_input() {
-  std::string bytes;
+  std::string bytes = std::move(g_unread);
+  g_unread.clear();
   char buffer[256];
   for (;;) {
     if (!g_state.own_input_fd) {
@@ -444,6 +452,7 @@ std::string TerminalSession::read_input() {
 }
 
 Wakeup TerminalSession::wait(int timeout_ms) {
+  if (!g_unread.empty()) return Wakeup::input;
   pollfd p[2] = {{g_state.input_fd, POLLIN, 0}, {g_state.wake_read, POLLIN, 0}};
   const int n = ::poll(p, 2, timeout_ms);
   if (n < 0) return Wakeup::signal;

@@ -60,6 +60,8 @@ class TerminalSession {
 
   // Reads the waiting input bytes without blocking.
   std::string read_input();
+  // Puts bytes read elsewhere (keys typed while the display awaited answers) before the input.
+  void unread(std::string_view bytes);
   // Waits until input arrives, a signal needs attention, or timeout_ms passes (negative: no limit).
   Wakeup wait(int timeout_ms);
   // True once the terminal has hung up: no key can come any more.
