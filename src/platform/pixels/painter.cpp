@@ -54,6 +54,10 @@ void ShownPicture::update(const render::Picture& picture, Rect rect) {
   }
 }
 
+void ShownPicture::mark_known(int top, int bottom) {
+  for (int y = top; y < bottom; ++y) known_[static_cast<std::size_t>(y)] = true;
+}
+
 void ShownPicture::move_rows(int top, int from, int height) {
   const auto width = static_cast<std::ptrdiff_t>(shown_.width);
   auto row = [&](int y) { return shown_.pixels.begin() + y * width; };

@@ -45,8 +45,9 @@ class ShownPicture {
   // The columns [left, right) where rows of the band differ from the picture (every column where
   // a row is not known); an empty rectangle when they are equal.
   Rect changed(const render::Picture& picture, Band band) const;
-  // The rectangle now shows the picture's pixels.
+  // The rectangle now shows the picture's pixels; rows drawn across the whole width are known.
   void update(const render::Picture& picture, Rect rect);
+  void mark_known(int top, int bottom);
   // The rows [top, top + height) show what rows [from, from + height) showed.
   void move_rows(int top, int from, int height);
   void forget_rows(int top, int height);

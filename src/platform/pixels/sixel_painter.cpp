@@ -31,7 +31,7 @@ class SixelPainter final : public Painter {
     for (const Band& band : bands) {
       const Rect changed = shown_.changed(picture, band);
       if (changed.empty()) {
-        if (!run.empty()) draw(picture, run, bands, out);
+        if (!run.empty()) draw_run(picture, run, bands, out);
         run = Rect{};
         continue;
       }
@@ -43,7 +43,7 @@ class SixelPainter final : public Painter {
         run.bottom = changed.bottom;
       }
     }
-    if (!run.empty()) draw(picture, run, bands, out);
+    if (!run.empty()) draw_run(picture, run, bands, out);
     return out;
   }
 
@@ -114,6 +114,12 @@ class SixelPainter final : public Painter {
       if (!std::equal(now, now + width, was)) return false;
     }
     return true;
+  }
+
+  void draw_run(const Picture& picture, Rect run, const std::vector<Band>& bands, std::string& out) {
+    draw(picture, run, bands, out);
+    // Rows drawn whole in parts are known whole.
+    if (run.left == 0 && run.right == picture.width) shown_.mark_known(run.top, run.bottom);
   }
 
   // One image of the rectangle, or several where it holds more colours than the VT340 has

@@ -268,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Utf8, KeyDecoderTable, ::testing::ValuesIn(kUtf8), case
 
 TEST(KeyDecoder, AnswersBecomeReportsInTheirOrder) {
   KeyDecoder d;
-  d.feed("\x1b[?1036;1$y\x1bP1$r4 q\x1b\\\x1bP0$r\x1b\\\x1b[?64;1;2c");
+  // A late kitty graphics answer (APC) in the middle becomes nothing at all.
+  d.feed("\x1b[?1036;1$y\x1bP1$r4 q\x1b\\\x1b_Gi=31;OK\x1b\\\x1bP0$r\x1b\\\x1b[?64;1;2c");
   const std::vector<TerminalReport> expected{
       {TerminalReport::Kind::mode_state, 1036, 1},
       {TerminalReport::Kind::cursor_style, 0, 4},

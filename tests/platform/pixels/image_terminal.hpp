@@ -1,0 +1,58 @@
+#pragma once
+// A model of a terminal that shows images, for the tests: it reads the bytes the pixels display
+// sends (cursor moves, scroll regions and scrolls, background colour and erases, sixel images, and
+// the kitty graphics commands) and keeps the pixels the terminal would show.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/render/renderer.hpp"
+
+namespace vz::testing {
+
+class ImageTerminal {
+ public:
+  ImageTerminal(int columns, int rows, int cell_width, int cell_height);
+  void feed(std::string_view bytes);
+  // What the screen shows: the cells' background colours with the images above them.
+  render::Picture screen() const;
+  // Faults found in the bytes (a command the model does not know, a bad image), one per line.
+  const std::string& faults() const { return faults_; }
+  int images() const { return static_cast<int>(kitty_images_.size()); }
+
+ private:
+  struct KittyImage {
+    int width = 0;
+    int height = 0;
+    std::vector<render::Pixel> pixels;
+    bool placed = false;
+    int x = 0;  // placement, in screen pixels
+    int y = 0;
+  };
+  std::size_t csi(std::string_view at);
+  std::size_t escape(std::string_view at);
+  void sixel(std::string_view body);
+  void kitty(std::string_view body);
+  void scroll(bool up);
+
+  int columns_;
+  int rows_;
+  int cell_width_;
+  int cell_height_;
+  int row_ = 0;
+  int column_ = 0;
+  int top_margin_ = 0;
+  int bottom_margin_;
+  render::Pixel background_{0, 0, 0};
+  // The text layer's pixels (cell backgrounds) with sixel images drawn into them, as sixel
+  // terminals do.
+  std::vector<render::Pixel> canvas_;
+  std::map<std::uint32_t, KittyImage> kitty_images_;
+  std::string kitty_command_;  // the keys of a command whose payload comes in chunks
+  std::string kitty_payload_;
+  std::string faults_;
+};
+
+}  // namespace vz::testing
