@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing on a Debian machine, checks the layers and the formatting, builds the
-# plain and the sanitizer build, runs clang-tidy over src/ and every test in both builds, then each
-# fuzz target for a few seconds (FUZZ_SECONDS, 0 skips them).
+# plain and the sanitizer build, runs clang-tidy over src/ and every test in both builds (the Debian
+# packages built and checked by lintian among them), then each fuzz target for a few seconds
+# (FUZZ_SECONDS, 0 skips them).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 cd "$here/.."
@@ -17,6 +18,9 @@ trap 'rm -f "$results"' EXIT
 python3 scripts/check_layers.py
 bash scripts/check_format.sh
 
+# The Debian packages of the plain build are built and judged by lintian in its ctest (the test
+# install_package), which must not skip that here.
+export VIDEZIZA_LINTIAN_REQUIRED=1
 for preset in default asan; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"

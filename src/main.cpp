@@ -5,10 +5,12 @@
 // into its own executable beside this one (VIDEZIZA_WINDOW), which this one hands over to.
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -108,14 +110,17 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
 }
 
 #ifndef VIDEZIZA_WINDOW
-// Runs the window's executable, which lies beside this one, in place of this process.
-int hand_over_to_window(char** argv) {
+// Runs the window's executable, which lies beside this one, in place of this process; returns,
+// having said why, when it cannot, and the terminal shows the document instead.
+void hand_over_to_window(char** argv) {
   std::string path = vz::own_executable_path();
   if (path.empty()) path = argv[0];
   path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
   ::execv(path.c_str(), argv);
-  std::fprintf(stderr, "videziza: cannot start the window display %s\n", path.c_str());
-  return 1;
+  if (errno == ENOENT)
+    std::fprintf(stderr, "videziza: the window display is not installed: install the videziza-window package\n");
+  else
+    std::fprintf(stderr, "videziza: cannot start the window display %s: %s\n", path.c_str(), std::strerror(errno));
 }
 #endif
 
@@ -145,7 +150,7 @@ int main(int argc, char** argv) {
     display->finish();
     return code;
 #else
-    return hand_over_to_window(argv);
+    hand_over_to_window(argv);
 #endif
   }
   // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.

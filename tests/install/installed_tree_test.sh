@@ -11,12 +11,13 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" || { cat "$work/install.log"; fail "cmake --install"; }
 
-for f in share/videziza/MERU.HLP share/man/man1/videziza.1 share/doc/videziza/README.md \
-         share/doc/videziza/LICENSE; do
+for f in share/videziza/MERU.HLP share/doc/videziza/README.md share/doc/videziza/copyright \
+         share/doc/videziza/changelog.gz; do
   [ -f "$work/prefix/$f" ] || fail "not installed: $f"
 done
 for program in ${programs//,/ }; do
   [ -f "$work/prefix/bin/$program" ] && [ -x "$work/prefix/bin/$program" ] || fail "not installed: bin/$program"
+  gzip -t "$work/prefix/share/man/man1/$program.1.gz" 2>/dev/null || fail "no compressed man page of $program"
 done
 for sample in "$source"/samples/*; do
   cmp -s "$sample" "$work/prefix/share/videziza/samples/$(basename "$sample")" ||
@@ -52,6 +53,16 @@ ln -s "$work/moved/bin/videziza" "$work/path/videziza"
 PATH="$work/path:$PATH" videziza </dev/null >"$work/out"
 cmp -s "$work/expected" "$work/out" || fail "started through a link, the program did not show the installed help"
 
+# Without the window program, the window asked for is refused in one line that names its package,
+# and the document is shown as without it.
+rm -f "$work/moved/bin/videziza-window"
+status=0
+VIDEZIZA_DISPLAY=window "$work/moved/bin/videziza" </dev/null >"$work/out" 2>"$work/err" || status=$?
+[ "$status" -eq 0 ] || fail "the window asked for without its program: exit code $status"
+cmp -s "$work/expected" "$work/out" || fail "the window asked for without its program: the help was not shown"
+[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q 'install the videziza-window package' "$work/err" ||
+  { cat "$work/err" >&2; fail "the window asked for without its program: not one line naming its package"; }
+
 # Without any help file the not-found message stays, with exit code 7.
 rm "$work/moved/share/videziza/MERU.HLP"
 status=0
@@ -62,4 +73,4 @@ printf '%s\n' '' \
   'Error: File MERU.HLP was not found. Please ensure that all files were' \
   '       extracted or specify a different file on the command line.' >"$work/message"
 cmp -s "$work/message" "$work/err" || { cat "$work/err" >&2; fail "not the not-found message"; }
-echo "installed tree: help found from an empty folder, when moved and through a link"
+echo "installed tree: help found from an empty folder, when moved and through a link; the window's package named where it is missing"

@@ -147,8 +147,9 @@ class PrivateCups : public ::testing::Test {
       ::prctl(PR_SET_PDEATHSIG, SIGTERM);
       const std::string conf = b + "/conf/cupsd.conf";
       const std::string files = b + "/conf/cups-files.conf";
-      std::freopen((b + "/log/cupsd.out").c_str(), "w", stdout);
-      std::freopen((b + "/log/cupsd.out").c_str(), "a", stderr);
+      if (std::freopen((b + "/log/cupsd.out").c_str(), "w", stdout) == nullptr ||
+          std::freopen((b + "/log/cupsd.out").c_str(), "a", stderr) == nullptr)
+        ::_exit(127);
       ::execl(kCupsd, kCupsd, "-f", "-c", conf.c_str(), "-s", files.c_str(), static_cast<char*>(nullptr));
       ::_exit(127);
     }
