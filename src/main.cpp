@@ -14,6 +14,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
@@ -56,16 +57,38 @@ std::uint64_t random_seed() {
   return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
-// The DOS command line: the arguments joined with blanks, from UTF-8 into code page 437. A
+// The command line at the program's entry. Each argument goes from UTF-8 into code page 437; a
 // character that code page 437 lacks becomes a NUL byte, which no file name on this system holds,
-// so such an argument names no file.
-std::string command_line_text(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += vz::cp437::from_typed_utf8(argv[i], '\0');
+// so such an argument names no file. With no name, a document on standard input is read.
+vz::CommandLine read_arguments(int argc, char** argv, vz::StandardInput input) {
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.push_back(vz::cp437::from_typed_utf8(argv[i], '\0'));
+  vz::CommandLine line = vz::read_command_line(arguments);
+  line.standard_input = !line.dash && line.argument.empty() && input == vz::StandardInput::document;
+  return line;
+}
+
+// What the program answers before it opens anything: its help, its version, an unknown option,
+// and "-" while standard input is the terminal that the keys come from. -1 for none of these.
+int answer_at_once(const vz::CommandLine& line, vz::StandardInput input) {
+  if (line.request != vz::CommandLine::Request::view) {
+    vz::PlainConsole console;
+    std::string help_file = vz::PosixFiles(".", vz::installed_data_folder()).data_folder();
+    if (!help_file.empty()) help_file.append("MERU.HLP");
+    return console.finish(vz::answer_request(line, console, help_file));
   }
-  return text;
+  if (line.dash && input == vz::StandardInput::terminal) {
+    std::fputs("videziza: standard input is the terminal; name a file or send the document through a pipe\n", stderr);
+    return 2;
+  }
+  return -1;
+}
+
+// The notes on what was shown in place of what was asked, once the screen is given back.
+int tell_notes(vz::Files& files, int exit_code) {
+  for (const std::string& note : files.take_notes())
+    std::fprintf(stderr, "videziza: %s\n", vz::cp437::to_utf8(note).c_str());
+  return exit_code;
 }
 
 bool display_chosen(const char* name) {
@@ -127,9 +150,12 @@ void hand_over_to_window(char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string command_line = command_line_text(argc, argv);
+  // Asked before anything is opened that could take descriptor 0's place.
+  const vz::StandardInput input = vz::standard_input_at_start();
+  const vz::CommandLine command_line = read_arguments(argc, argv, input);
+  if (const int code = answer_at_once(command_line, input); code >= 0) return code;
   vz::TextAdapter video{vz::FontSource(vz::load_builtin_fonts)};
-  vz::PosixFiles files(".", vz::installed_data_folder());
+  vz::PosixFiles files(".", vz::installed_data_folder(), input);
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
@@ -148,7 +174,7 @@ int main(int argc, char** argv) {
     vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
     const int code = vz::run_program(pc, command_line);
     display->finish();
-    return code;
+    return tell_notes(files, code);
 #else
     hand_over_to_window(argv);
 #endif
@@ -167,7 +193,7 @@ int main(int argc, char** argv) {
       vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
       const int code = vz::run_program(pc, command_line);
       display.finish();
-      return code;
+      return tell_notes(files, code);
     }
   }
   // A reader that has gone (a closed pipe) fails the write instead of ending the program.
@@ -176,5 +202,5 @@ int main(int argc, char** argv) {
   NoKeyboard keyboard;
   vz::SteadyStopwatch stopwatch;
   vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-  return console.finish(vz::run_program(pc, command_line));
+  return tell_notes(files, console.finish(vz::run_program(pc, command_line)));
 }

@@ -13,8 +13,10 @@ bool select_file(Program& p) {
   Files& files = p.pc.files;
   std::string& name = p.argument;
 
-  // A name without a dot is taken as a directory.
-  if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back())) name += '\\';
+  // A name without a dot is taken as a directory, unless it names a file (README, /etc/hostname).
+  if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back()) &&
+      (has_wildcard(name) || name.back() == ':' || files.find_first(name).empty()))
+    name += '\\';
 
   // CD1: the drive and directory part of the argument, up to its last "\" or ":".
   std::string CD1;
@@ -33,6 +35,7 @@ bool select_file(Program& p) {
     searches.emplace_back(folder, folder + "MERU.HLP");
   std::string chosen = name;
   bool found_one = false;
+  bool fell_back = false;  // the named file was not the one found
   for (const auto& [folder, pattern] : searches) {
     const std::string found = files.find_first(pattern);
     if (!found.empty()) {
@@ -40,6 +43,7 @@ bool select_file(Program& p) {
       found_one = true;
       break;
     }
+    fell_back = true;
   }
 
   // The chosen name is valid exactly when one of the searches found it: a second search for it
@@ -51,6 +55,8 @@ bool select_file(Program& p) {
     p.pc.console.print_line("       extracted or specify a different file on the command line.", ConsoleStream::error);
     return false;
   }
+  // The fallback is silent on the PC; the program's entry tells it once the screen is given back.
+  if (fell_back && !name.empty()) files.note(name + " was not found; shown instead: " + files.stored_name(chosen));
   name = chosen;
   return true;
 }

@@ -7,8 +7,10 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/program.hpp"
+#include "document/text_encoding.hpp"
 
 namespace vz {
 
@@ -19,6 +21,8 @@ constexpr std::uint8_t kLineFeed = 10;
 constexpr std::uint8_t kCarriageReturn = 13;
 // Ctrl-Z: the DOS end-of-file mark, which text files may carry before their physical end.
 constexpr std::uint8_t kEndOfFile = 26;
+// U+FEFF, with which some editors begin a UTF-8 file: a mark of the encoding, not text.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // The file as a stream of bytes with one byte of look-ahead, read in chunks.
 class ByteStream {
@@ -62,15 +66,36 @@ bool is_blank(std::uint8_t c) {
   return c == ' ' || c == kTab;
 }
 
-// Reads one line without its line end and its trailing blanks and tabs, taking the bytes in runs
-// up to the line end. Returns false, without reading further, as soon as the line's text is known
-// to exceed 100 characters. Blanks past the 100th character are not kept: they can only be
-// trailing ones, or the line is rejected.
-bool read_line(ByteStream& in, std::string& line) {
+// The bytes of a line worth keeping: 100 characters of UTF-8 take at most 400 bytes, and a line
+// whose text runs past 404 bytes has more than 100 characters in either encoding.
+constexpr std::size_t kKeptBytes = 4 * LineStore::kMaxLineLength + 4;
+
+// The document's encoding as far as its bytes have been read.
+struct Encoding {
+  bool invalid = false;
+  bool multibyte = false;
+  bool utf8() const { return !invalid && multibyte; }
+};
+
+// A line's text is too long in code page 437 when it has more than 100 bytes, in UTF-8 when it has
+// more than 100 characters; it is refused once that holds for every encoding the document may
+// still turn out to have.
+bool refused_either_way(std::string_view text, bool complete, const Encoding& document) {
+  if (text.size() <= LineStore::kMaxLineLength) return false;
+  const Utf8Reading r = read_utf8(text, complete);
+  return document.invalid || r.invalid || r.characters > LineStore::kMaxLineLength;
+}
+
+// Reads one line, as stored bytes, without its line end and its trailing blanks and tabs, taking
+// the bytes in runs up to the line end. Returns false, without reading further, as soon as the
+// line's text is known to be too long whatever the document's encoding. Blanks past the kept
+// bytes are not kept: they can only be trailing ones, or the line is refused.
+bool read_line(ByteStream& in, std::string& line, Encoding& document) {
   line.clear();
-  std::size_t length = 0;       // characters read so far, kept or not
+  std::size_t length = 0;       // bytes read so far, kept or not
   std::size_t content_end = 0;  // the length without the trailing blanks and tabs
-  for (;;) {
+  bool ended = false;
+  while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
     const auto stop = std::find_if(chunk.begin(), chunk.end(),
@@ -79,21 +104,50 @@ bool read_line(ByteStream& in, std::string& line) {
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
     if (last > 0) content_end = length + last;
-    if (content_end > LineStore::kMaxLineLength) return false;
-    const std::size_t keep = length < LineStore::kMaxLineLength ? std::min(run, LineStore::kMaxLineLength - length) : 0;
+    if (content_end > kKeptBytes) return false;
+    const std::size_t keep = length < kKeptBytes ? std::min(run, kKeptBytes - length) : 0;
     line.append(reinterpret_cast<const char*>(chunk.data()), keep);
     length += run;
     in.skip(run);
-    if (stop == chunk.end()) continue;
-    // A carriage return ends the line with the line feed after it; a Ctrl-Z is left in place.
-    if (*stop == kCarriageReturn) {
-      in.skip();
-      if (in.peek() == kLineFeed) in.skip();
+    if (stop != chunk.end()) {
+      // A carriage return ends the line with the line feed after it; a Ctrl-Z is left in place.
+      if (*stop == kCarriageReturn) {
+        in.skip();
+        if (in.peek() == kLineFeed) in.skip();
+      }
+      ended = true;
     }
-    break;
+    // Bytes cut inside a character may be completed by the next run, unless blanks came between.
+    const bool complete = ended || content_end < length;
+    if (refused_either_way(std::string_view(line).substr(0, content_end), complete, document)) return false;
   }
   line.resize(content_end);
+  const Utf8Reading r = read_utf8(line, true);
+  document.invalid = document.invalid || r.invalid;
+  document.multibyte = document.multibyte || r.multibyte;
   return true;
+}
+
+// Counts the lines left in the file, without keeping them, by the same line ends.
+long count_lines(ByteStream& in) {
+  long count = 0;
+  while (!in.at_end()) {
+    for (;;) {
+      const auto chunk = in.chunk();
+      if (chunk.empty()) break;
+      const auto stop = std::find_if(chunk.begin(), chunk.end(),
+                                     [](std::uint8_t c) { return c == kCarriageReturn || c == kEndOfFile; });
+      in.skip(static_cast<std::size_t>(stop - chunk.begin()));
+      if (stop == chunk.end()) continue;
+      if (*stop == kCarriageReturn) {
+        in.skip();
+        if (in.peek() == kLineFeed) in.skip();
+      }
+      break;
+    }
+    ++count;
+  }
+  return count;
 }
 
 // Replaces each tab, from the left, by blanks up to the next stop of 8 columns, building the line
@@ -132,29 +186,102 @@ void expand_tabs(std::string& line) {
   line = std::move(out);
 }
 
+// True when a refused first line is text whose lines end in line feeds alone: it holds one, no
+// NUL byte, and every line it holds before its last line feed fits.
+bool line_feeds_only(std::string_view line) {
+  if (line.find('\n') == std::string_view::npos || line.find('\0') != std::string_view::npos) return false;
+  for (std::size_t end = line.find('\n'); end != std::string_view::npos; end = line.find('\n')) {
+    std::string_view piece = line.substr(0, end);
+    while (!piece.empty() && is_blank(static_cast<std::uint8_t>(piece.back()))) piece.remove_suffix(1);
+    const Utf8Reading r = read_utf8(piece, true);
+    if (piece.size() > LineStore::kMaxLineLength && (r.invalid || r.characters > LineStore::kMaxLineLength))
+      return false;
+    line.remove_prefix(end + 1);
+  }
+  return true;
+}
+
+// A name as a shell reads it back: quoted where it holds more than letters, digits and ./_+-.
+std::string shell_word(std::string_view name) {
+  const bool plain = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                             "0123456789./_+-") == std::string_view::npos;
+  if (plain && name.front() != '-') return std::string(name);
+  std::string out = "'";
+  for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The name of the converted copy: "-dos" before the extension of the last part.
+std::string converted_name(const std::string& name) {
+  const std::size_t part = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot <= part) return name + "-dos";
+  return name.substr(0, dot) + "-dos" + name.substr(dot);
+}
+
+void note_line_feeds(Program& p, bool from_standard_input) {
+  Files& files = p.pc.files;
+  const std::string convert = "sed 's/$/\\r/'";
+  if (from_standard_input) {
+    files.note("- has line feeds alone as line ends; convert them on the way: ... | " + convert + " | videziza");
+    return;
+  }
+  const std::string name = files.stored_name(p.argument);
+  files.note(p.argument + " has line feeds alone as line ends; convert it with: " + convert + " " + shell_word(name) +
+             " > " + shell_word(converted_name(name)));
+}
+
 }  // namespace
 
-bool load_document(Program& p) {
+bool load_document(Program& p, bool from_standard_input) {
   LineStore& doc = p.doc;
+  Files& files = p.pc.files;
   for (auto& line : doc.lines) line.clear();
 
   // A file that exists but cannot be opened is shown as an empty document.
-  const std::unique_ptr<FileReader> reader = p.pc.files.open_read(p.argument);
+  const std::unique_ptr<FileReader> reader =
+      from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
   ByteStream in(reader.get());
 
+  Encoding encoding;
+  bool refused = false;
   int M = 1;
   for (;; ++M) {
-    std::string& line = doc.at(M);
-    if (!read_line(in, line)) {
-      p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
-                              ConsoleStream::error);
-      p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
-      return false;
+    if (!read_line(in, doc.at(M), encoding)) {
+      refused = true;
+      break;
     }
-    expand_tabs(line);
     if (M == LineStore::kCapacity || in.at_end()) break;
   }
+  // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length test.
+  for (int n = 1; n <= M && !refused; ++n) {
+    std::string& line = doc.at(n);
+    if (encoding.utf8()) line = utf8_to_cp437(n == 1 && line.starts_with(kByteOrderMark) ? line.substr(3) : line);
+    if (line.size() > LineStore::kMaxLineLength) {
+      refused = true;
+      M = n;
+    }
+  }
+  if (refused) {
+    p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
+                            ConsoleStream::error);
+    p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
+    if (M == 1 && line_feeds_only(doc.at(1))) note_line_feeds(p, from_standard_input);
+    return false;
+  }
+  for (int n = 1; n <= M; ++n) expand_tabs(doc.at(n));
   doc.ANZ = static_cast<std::int16_t>(M);
+
+  if (reader == nullptr || !reader->error().empty()) {
+    const std::string why = reader == nullptr ? files.open_error() : reader->error();
+    const bool empty = M == 1 && doc.T(1).empty();
+    files.note(p.argument + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
+               (empty ? "; shown empty" : "; shown as far as it was read"));
+  } else if (M == LineStore::kCapacity && !in.at_end()) {
+    const std::string count =
+        reader->has_end() ? std::to_string(LineStore::kCapacity + count_lines(in)) : "more than 1000";
+    files.note(p.argument + " has " + count + " lines; shown: the first 1000");
+  }
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace vz {
 
@@ -14,6 +16,11 @@ class FileReader {
   virtual ~FileReader() = default;
   // Reads up to buffer.size() bytes; returns the count, 0 at the end of the file or on an error.
   virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
+  // Why the last read failed: "" when it ended at the end of the file.
+  virtual std::string error() const { return {}; }
+  // True for a file that can be read to its end at once (an ordinary file), false for a stream
+  // that may never end (a pipe).
+  virtual bool has_end() const { return true; }
 };
 
 // A file created for writing.
@@ -37,13 +44,27 @@ class Files {
   // The bare, upper-cased name of the first ordinary file matching the pattern ("*" and "?"
   // allowed in the last component; a pattern ending in ":" or "\" means "*.*"), or "" for none.
   virtual std::string find_first(std::string_view pattern) = 0;
-  // Opens an existing ordinary file for reading, or returns null.
+  // Opens an existing ordinary file for reading, or returns null (open_error() then says why).
   virtual std::unique_ptr<FileReader> open_read(std::string_view name) = 0;
+  // Why the last open_read failed, "" when nothing is known.
+  virtual std::string open_error() const { return {}; }
+  // The document the program was given on standard input, or null when it has none.
+  virtual std::unique_ptr<FileReader> open_standard_input() { return nullptr; }
+  // The name with each part spelt as the file system holds it, for a line a user may copy.
+  virtual std::string stored_name(std::string_view name) { return std::string(name); }
   // Creates a new file exclusively (never replacing anything), or returns null.
   virtual std::unique_ptr<FileWriter> create_new(std::string_view name) = 0;
   // The name of the folder that holds the installed help file, ending in a separator, or "" when
   // the program is not installed.
   virtual std::string data_folder() { return {}; }
+
+  // Notes on what the program did in place of what was asked (a fallback, a file cut short), one
+  // line each in code page 437, for the program's entry to tell once the screen is given back.
+  void note(std::string text) { notes_.push_back(std::move(text)); }
+  std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
+
+ private:
+  std::vector<std::string> notes_;
 };
 
 }  // namespace vz

@@ -1,6 +1,7 @@
 #include "platform/plain_console.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,9 +14,17 @@ namespace {
 
 constexpr int kExitWriteFailed = 1;
 
-// errno after a failed stream write; a stream can fail without setting it.
+// errno after a failed stream write; a stream can fail without setting it. A reader that has
+// gone (`videziza DOC.TXT | head`) ends the program as it ends cat: by SIGPIPE, silently. The
+// signal is ignored while the program writes, so that the write fails here instead of killing it
+// somewhere in the middle; here its default action comes back and it is raised.
 int write_error() {
-  return errno != 0 ? errno : EIO;
+  const int error = errno != 0 ? errno : EIO;
+  if (error == EPIPE) {
+    std::signal(SIGPIPE, SIG_DFL);
+    std::raise(SIGPIPE);
+  }
+  return error;
 }
 
 }  // namespace

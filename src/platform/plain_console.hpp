@@ -5,8 +5,8 @@ namespace vz {
 
 // The console when standard output is not a terminal: each line as UTF-8 text with a line feed,
 // on standard output or standard error as the line asks. There is no screen to clear or colour.
-// Once a write to standard output has failed (a full disk, a closed pipe), nothing more is
-// written there.
+// Once a write to standard output has failed (a full disk), nothing more is written there; a
+// closed pipe ends the program by SIGPIPE.
 class PlainConsole final : public Console {
  public:
   void clear() override {}

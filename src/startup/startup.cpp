@@ -10,7 +10,6 @@
 #include "document/line_view.hpp"
 #include "document/loader.hpp"
 #include "help/usage.hpp"
-#include "pc/upper_case.hpp"
 #include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
@@ -21,39 +20,6 @@ namespace {
 
 constexpr int kExitNormal = 0;
 constexpr int kExitStartupError = 7;
-
-// The command line as one name: upper-cased, every blank and tab removed.
-std::string clean_argument(std::string_view command_line) {
-  std::string out;
-  for (char c : upper_case(command_line))
-    if (c != ' ' && c != '\t') out += c;
-  return out;
-}
-
-// A byte that can continue a file or folder name after "/Q": letters (code page 437's too),
-// digits and the punctuation DOS names allow. "-" before "?" is the usage switch instead.
-bool continues_name(std::string_view rest) {
-  if (rest.empty()) return false;
-  const auto c = static_cast<unsigned char>(rest[0]);
-  if (c == '-' && rest.size() > 1 && rest[1] == '?') return false;
-  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 128) return true;
-  return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-// Deletes every "/Q" that is the quick switch; true when there was one. Since "/" separates
-// folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
-bool take_quick_switch(std::string& argument) {
-  bool found = false;
-  for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
-    if (continues_name(std::string_view(argument).substr(at + 2))) {
-      ++at;
-      continue;
-    }
-    argument.erase(at, 2);
-    found = true;
-  }
-  return found;
-}
 
 // Blink switch and colour adjustment before the first page: with blinking on, the bright
 // foregrounds of the text, help bar and title lose their intensity bit.
@@ -76,8 +42,11 @@ void capture_palette(Program& p) {
     }
 }
 
-// Without a screen the document is written as the viewer shows it: header gone, prefixes removed.
+// Without a screen the document is written as the viewer shows it: header gone, prefixes removed,
+// after the notes on how it was found and read, which would otherwise come after it.
 void write_plain_document(Program& p) {
+  for (const std::string& note : p.pc.files.take_notes())
+    p.pc.console.print_line("videziza: " + note, ConsoleStream::error);
   for (int n = 1; n <= p.doc.ANZ; ++n) p.pc.console.print_line(view_line(p.doc.T(n)).text, ConsoleStream::output);
 }
 
@@ -110,17 +79,21 @@ void prepare_screen(Program& p) {
 }  // namespace
 
 int run_program(Platform& platform, std::string_view command_line) {
+  return run_program(platform, read_command_line(command_line));
+}
+
+int run_program(Platform& platform, const CommandLine& command_line) {
   Program p(platform);
+  if (command_line.request != CommandLine::Request::view) {
+    std::string help_file = p.pc.files.data_folder();
+    if (!help_file.empty()) help_file.append("MERU.HLP");
+    return answer_request(command_line, p.pc.console, help_file);
+  }
   p.pc.console.set_colours(7, 0);
   p.pc.console.clear();
 
-  p.argument = clean_argument(command_line);
-  if (p.argument == "--VERSION") {
-    p.pc.console.print_line("videziza " VIDEZIZA_VERSION, ConsoleStream::output);
-    return kExitNormal;
-  }
-  if (p.argument == "--HELP") p.argument = "/?";
-  if (take_quick_switch(p.argument)) {
+  p.argument = command_line.argument;
+  if (command_line.quick) {
     p.LOOPS = 0;
   } else {
     p.LOOPS = calibrate_delay(p.pc.stopwatch, 1000);
@@ -129,9 +102,15 @@ int run_program(Platform& platform, std::string_view command_line) {
     INFO(p);
     return kExitNormal;
   }
-  if (!select_file(p)) return kExitStartupError;
+  // Standard input is the document under the name "-", with no file to choose.
+  const bool from_standard_input = command_line.dash || command_line.standard_input;
+  if (from_standard_input) {
+    p.argument.assign(1, '-');
+  } else if (!select_file(p)) {
+    return kExitStartupError;
+  }
   capture_palette(p);
-  if (!load_document(p)) return kExitStartupError;
+  if (!load_document(p, from_standard_input)) return kExitStartupError;
   directive_pass(p);
 
   if (!p.pc.console.is_screen()) {

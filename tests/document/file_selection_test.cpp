@@ -61,6 +61,8 @@ TEST_F(FileSelectionTest, ChoosesTheNamedFileOrAFallbackInItsFolder) {
   dir.write("manual/guide.txt", "g");
   dir.make_folder("texts");
   dir.write("texts/only.txt", "o");
+  dir.write("license", "l");
+  dir.write("docs/readme", "d");
   const struct {
     std::string argument;
     std::string chosen;
@@ -79,6 +81,9 @@ TEST_F(FileSelectionTest, ChoosesTheNamedFileOrAFallbackInItsFolder) {
       {"D:README.TXT", "D:README.TXT"},
       {"D:MISSING.TXT", "D:MERU.HLP"},
       {"D:DOCS", "D:DOCS\\Z.DOC"},
+      // A name without a dot is a folder only where it names no file.
+      {"LICENSE", "LICENSE"},
+      {"DOCS/README", "DOCS/README"},
   };
   for (const auto& c : cases) EXPECT_EQ(select(c.argument), c.chosen) << c.argument;
   EXPECT_TRUE(machine.console.log.empty());
@@ -91,7 +96,6 @@ TEST_F(FileSelectionTest, WithoutHelpFileTakesTheFirstTextFileInDirectoryOrder) 
 }
 
 TEST_F(FileSelectionTest, NotFoundPrintsTheChosenNameAndTheMessage) {
-  dir.write("readme", "a file, not a folder");
   dir.write("meru.hlp", "help");
   dir.make_folder("empty");
   const struct {
@@ -102,6 +106,7 @@ TEST_F(FileSelectionTest, NotFoundPrintsTheChosenNameAndTheMessage) {
       {"EMPTY", "EMPTY\\"},
       {"EMPTY\\A.TXT", "EMPTY\\A.TXT"},
       {"NOPE\\", "NOPE\\"},
+      {"READ?E", "READ?E\\"},  // a pattern names no file: still a folder
   };
   for (const auto& c : cases) {
     machine.console.log.clear();
@@ -162,7 +167,8 @@ TEST_F(InstalledHelpTest, IsTheLastChoice) {
   } cases[] = {
       {"", installed},
       {"MISSING.TXT", installed},
-      {"README", installed},
+      {"README", "README"},
+      {"README2", installed},
       {"EMPTY", installed},
       {"NOPE\\A.TXT", installed},
       {"LOCAL\\MISSING.TXT", "LOCAL\\MERU.HLP"},

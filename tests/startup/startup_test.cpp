@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "pc/cp437.hpp"
 #include "support/golden.hpp"
+#include "startup/command_line.hpp"
 #include "support/harness.hpp"
 
 namespace vz {
@@ -65,23 +67,68 @@ TEST(CommandLine, NamesAreCodePageTextFromTheTypedCharacters) {
   EXPECT_EQ(row_text(foreign.screens.at(0).screen, 0).substr(0, 8), "fallback");
 }
 
-TEST(CommandLine, VersionAndHelpAsTheWholeArgument) {
-  ProgramRun version;
-  EXPECT_EQ(version.run(" --version"), 0);
-  EXPECT_TRUE(version.screens.empty());
-  EXPECT_EQ(row_text(version.machine.video, 0).substr(0, 15), "videziza " VIDEZIZA_VERSION " ");
+// The arguments as a Linux shell passes them: what is shown (the file's text is its name, or
+// the first line printed for an answer), the exit code, and whether the run was quick.
+TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string shown;
+    int code;
+    bool quick;
+  };
+  const std::vector<std::string> files{"DOC.TXT", "my notes.txt", "README", "MERU.HLP", "--odd.txt", "-"};
+  for (const auto& c : std::vector<Case>{
+           {{"/Q", "doc.txt"}, "DOC.TXT", 0, true},
+           {{"doc.txt", "/q"}, "DOC.TXT", 0, true},
+           {{"doc.txt/Q"}, "DOC.TXT", 0, true},
+           {{"/q", "my notes.txt"}, "my notes.txt", 0, true},
+           {{"my", "notes.txt"}, "MERU.HLP", 0, false},  // the blank between arguments goes: MYNOTES.TXT
+           {{"readme"}, "README", 0, false},
+           {{}, "MERU.HLP", 0, false},
+           {{"--", "--odd.txt"}, "--odd.txt", 0, false},
+           {{"--", "-", "/q"}, "-", 0, true},
+           {{"-h", "/q"}, "-H\\", 7, true},  // not alone: a DOS name
+           {{"--help"}, "Usage: videziza [FILE] [/Q]", 0, false},
+           {{"-h"}, "Usage: videziza [FILE] [/Q]", 0, false},
+           {{"--version"}, "videziza " VIDEZIZA_VERSION, 0, false},
+           {{"--verbose", "doc.txt"}, "videziza: unknown option --verbose", 2, false},
+           {{"doc.txt", "--version"}, "videziza: unknown option --version", 2, false},
+           {{"--help", "/?"}, "videziza: unknown option --help", 2, false},
+       }) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    ProgramRun run;
+    for (const auto& name : files) run.folder.write(name, name + "\r\n");
+    run.key(esc);
+    const CommandLine line = read_command_line(std::span<const std::string>(c.args));
+    ASSERT_EQ(run.run(line), c.code);
+    if (!run.screens.empty()) {
+      EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, c.shown.size()), c.shown);
+      EXPECT_EQ(run.machine.stopwatch.sleeps == 0, c.quick);
+    } else {
+      ASSERT_FALSE(run.machine.console.log.empty());
+      EXPECT_EQ(run.machine.console.log[0].second.substr(0, c.shown.size()), c.shown);
+    }
+    EXPECT_EQ(line.quick, c.quick);
+  }
+}
 
-  ProgramRun help;
-  EXPECT_EQ(help.run("--help"), 0);
-  EXPECT_TRUE(help.screens.empty());
-  EXPECT_NE(screen_text(help.machine.video).find("/Q"), std::string::npos);
+// "-" alone is standard input, which the headless machine does not have: the document is empty,
+// and a note says why.
+TEST(CommandLine, DashAloneIsStandardInput) {
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-"}, {"/q", "-"}, {"-", "/Q"}}) {
+    const CommandLine line = read_command_line(std::span<const std::string>(args));
+    EXPECT_TRUE(line.dash);
+    EXPECT_EQ(line.argument, "");
+  }
+  for (const auto& args : std::vector<std::vector<std::string>>{{"-", "x"}, {"--", "-"}, {"-x"}})
+    EXPECT_FALSE(read_command_line(std::span<const std::string>(args)).dash) << args.back();
 
-  // Anywhere else they are part of a name.
-  ProgramRun name;
-  name.folder.write("MERU.HLP", "help\r\n");
-  name.key(esc);
-  EXPECT_EQ(name.run("x.txt --version /q"), 0);
-  EXPECT_EQ(row_text(name.screens.at(0).screen, 0).substr(0, 4), "help");
+  ProgramRun run;
+  run.folder.write("MERU.HLP", "help\r\n");
+  run.key(esc);
+  ASSERT_EQ(run.run(read_command_line(std::span<const std::string>(std::vector<std::string>{"-", "/q"}))), 0);
+  EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, 4), "    ");
+  EXPECT_EQ(run.machine.files.take_notes(), std::vector<std::string>{"- cannot be read (Bad file descriptor); shown empty"});
 }
 
 TEST(CommandLine, UsageSwitchAnywhereEndsWithZeroBeforeAnyFileIsLookedFor) {

@@ -13,6 +13,10 @@ std::string dos_text(const std::vector<std::string>& lines) {
 }
 
 int ProgramRun::run(std::string_view command_line) {
+  return run(read_command_line(command_line));
+}
+
+int ProgramRun::run(const CommandLine& command_line) {
   Platform platform = machine.platform();
   try {
     return run_program(platform, command_line);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/headless/headless.hpp"
+#include "startup/command_line.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vz::testing {
@@ -20,6 +21,7 @@ struct ProgramRun {
   // Runs the program with the command line; a key script that runs out fails the test and gives
   // -1.
   int run(std::string_view command_line);
+  int run(const CommandLine& command_line);
   void key(const Key& k, int polls_before = 1) { machine.keyboard.push(k, polls_before); }
   void keys(std::string_view ordinary) {
     for (char c : ordinary) key(ordinary_key(static_cast<std::uint8_t>(c)));

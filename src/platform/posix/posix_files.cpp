@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,20 +26,37 @@ namespace vz {
 
 namespace {
 
+// Reads a descriptor: an ordinary file it owns, or standard input, which it leaves open.
 class PosixFileReader final : public FileReader {
  public:
-  explicit PosixFileReader(Fd fd) : fd_(std::move(fd)) {}
+  explicit PosixFileReader(Fd fd) : fd_(std::move(fd)), raw_(fd_.get()) {}
+  explicit PosixFileReader(int borrowed) : raw_(borrowed) {
+    struct stat st {};
+    has_end_ = ::fstat(raw_, &st) == 0 && S_ISREG(st.st_mode);
+  }
   std::size_t read(std::span<std::uint8_t> buffer) override {
     if (buffer.empty()) return 0;
     for (;;) {
-      const ssize_t n = ::read(fd_.get(), buffer.data(), buffer.size());
+      const ssize_t n = ::read(raw_, buffer.data(), buffer.size());
       if (n >= 0) return static_cast<std::size_t>(n);
-      if (errno != EINTR) return 0;
+      if (errno == EINTR) continue;
+      // A descriptor left non-blocking by whoever shares it: wait for its next bytes.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd wait{raw_, POLLIN, 0};
+        if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      error_ = std::strerror(errno);
+      return 0;
     }
   }
+  std::string error() const override { return error_; }
+  bool has_end() const override { return has_end_; }
 
  private:
   Fd fd_;
+  int raw_;
+  bool has_end_ = true;
+  std::string error_;
 };
 
 // The file a save is writing, for remove_unfinished_file: plain data the signal handler reads.
@@ -220,8 +238,24 @@ void remove_unfinished_file() {
   g_unfinished.armed = 0;
 }
 
-PosixFiles::PosixFiles(std::string base_dir, std::string data_dir)
-    : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)) {}
+StandardInput standard_input_at_start() {
+  struct stat st {};
+  if (::fstat(STDIN_FILENO, &st) != 0) return StandardInput::closed;
+  if (S_ISFIFO(st.st_mode) || S_ISREG(st.st_mode) || S_ISSOCK(st.st_mode)) return StandardInput::document;
+  return ::isatty(STDIN_FILENO) == 1 ? StandardInput::terminal : StandardInput::device;
+}
+
+PosixFiles::PosixFiles(std::string base_dir, std::string data_dir, StandardInput standard_input)
+    : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)), standard_input_(standard_input) {}
+
+std::unique_ptr<FileReader> PosixFiles::open_standard_input() {
+  // A descriptor 0 closed at the start may since name a file the program opened itself.
+  if (standard_input_ == StandardInput::closed) {
+    open_error_ = std::strerror(EBADF);
+    return nullptr;
+  }
+  return std::make_unique<PosixFileReader>(STDIN_FILENO);
+}
 
 // Drops what the last search found.
 void PosixFiles::forget_found() {
@@ -262,9 +296,12 @@ namespace {
 
 // Opens an ordinary file for reading: non-blocking, so that an entry swapped for a FIFO after the
 // check cannot hang the open, and then checked to be an ordinary file.
-std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry) {
+std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry, std::string& error) {
   Fd file(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) return nullptr;
+  if (!file.valid()) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
   struct stat st {};
   if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
   const int flags = ::fcntl(file.get(), F_GETFL);
@@ -275,9 +312,10 @@ std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry) 
 }  // namespace
 
 std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
+  open_error_.clear();
   if (found_dir_.valid() && name == found_name_) {
     // The name find_first just made: its folder and entry are known already.
-    auto reader = open_ordinary(found_dir_.get(), found_entry_);
+    auto reader = open_ordinary(found_dir_.get(), found_entry_, open_error_);
     forget_found();
     if (reader) return reader;
   }
@@ -290,7 +328,30 @@ std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
     return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
   });
   if (!found) return nullptr;
-  return open_ordinary(fd, *found);
+  return open_ordinary(fd, *found, open_error_);
+}
+
+std::string PosixFiles::stored_name(std::string_view name) {
+  const DosPath path = split_path(name);
+  constexpr int kDirFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  Fd dir(::open(path.absolute ? "/" : base_dir_.c_str(), kDirFlags));
+  std::string out = path.absolute ? "/" : "";
+  // Each part as its entry spells it (the file system's name of the first match), else as given.
+  const auto part_name = [&](std::string_view part, mode_t type) -> std::pair<std::string, std::string> {
+    if (!dir.valid() || dot_name(part) || has_wildcard(part)) return {std::string(part), cp437::to_utf8(part)};
+    const int fd = dir.get();
+    const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+      return dos_name_matches(part, cp, false) && entry_type(fd, utf8) == type;
+    });
+    if (!found) return {std::string(part), cp437::to_utf8(part)};
+    return {cp437::from_utf8(*found).value_or(std::string(part)), *found};
+  };
+  for (const auto part : path.directories) {
+    const auto [stored, utf8] = part_name(part, S_IFDIR);
+    out += stored + "/";
+    dir = dir.valid() ? Fd(::openat(dir.get(), utf8.c_str(), kDirFlags)) : Fd();
+  }
+  return out + part_name(path.last, S_IFREG).first;
 }
 
 std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {

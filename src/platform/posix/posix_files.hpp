@@ -19,13 +19,24 @@ void remove_unfinished_file();
 // calls remove_unfinished_file), and a save holds them off while its file is created.
 inline constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 
+// What descriptor 0 holds when the program starts: a document is a pipe (or socket) or an
+// ordinary file; a terminal, /dev/null and other devices are none.
+enum class StandardInput { closed, terminal, device, document };
+// Asks once, by fstat of descriptor 0; to be called before anything else is opened.
+StandardInput standard_input_at_start();
+
 class PosixFiles final : public Files {
  public:
   // Relative names are taken from base_dir (the process's current directory by default);
-  // data_dir is the installed data folder (see data_folder.hpp), "" for none.
-  explicit PosixFiles(std::string base_dir = ".", std::string data_dir = "");
+  // data_dir is the installed data folder (see data_folder.hpp), "" for none; standard_input is
+  // what descriptor 0 held at the start, read when the document is asked for from it.
+  explicit PosixFiles(std::string base_dir = ".", std::string data_dir = "",
+                      StandardInput standard_input = StandardInput::closed);
   std::string find_first(std::string_view pattern) override;
   std::unique_ptr<FileReader> open_read(std::string_view name) override;
+  std::string open_error() const override { return open_error_; }
+  std::unique_ptr<FileReader> open_standard_input() override;
+  std::string stored_name(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
   std::string data_folder() override;
 
@@ -34,6 +45,8 @@ class PosixFiles final : public Files {
 
   std::string base_dir_;
   std::string data_dir_;
+  StandardInput standard_input_;
+  std::string open_error_;
   // The last file find_first found, as the name it makes with the pattern's folder part, the
   // folder it is in and its entry there: opening that name then needs no second resolution.
   std::string found_name_;

@@ -1,0 +1,133 @@
+#include "startup/command_line.hpp"
+
+#include <string>
+#include <vector>
+
+#include "pc/upper_case.hpp"
+
+namespace vz {
+
+namespace {
+
+constexpr int kExitNormal = 0;
+constexpr int kExitBadOption = 2;
+
+// A byte that can continue a file or folder name after "/Q": letters (code page 437's too),
+// digits and the punctuation DOS names allow. "-" before "?" is the usage switch instead.
+bool continues_name(std::string_view rest) {
+  if (rest.empty()) return false;
+  const auto c = static_cast<unsigned char>(rest[0]);
+  if (c == '-' && rest.size() > 1 && rest[1] == '?') return false;
+  if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c >= 128) return true;
+  return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Deletes every "/Q" of one argument that is the quick switch; true when there was one. Since
+// "/" separates folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
+bool take_quick_switch(std::string& argument) {
+  bool found = false;
+  for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
+    if (continues_name(std::string_view(argument).substr(at + 2))) {
+      ++at;
+      continue;
+    }
+    argument.erase(at, 2);
+    found = true;
+  }
+  return found;
+}
+
+}  // namespace
+
+CommandLine read_command_line(std::span<const std::string> arguments) {
+  CommandLine line;
+  if (arguments.size() == 1) {
+    const std::string& only = arguments[0];
+    if (only == "-h" || only == "--help") line.request = CommandLine::Request::help;
+    if (only == "--version") line.request = CommandLine::Request::version;
+    if (line.request != CommandLine::Request::view) return line;
+  }
+  std::vector<std::string> names;
+  bool options = true;  // until "--", which makes every later argument a name
+  bool dash = false;
+  for (const std::string& a : arguments) {
+    if (options && a == "--") {
+      options = false;
+      continue;
+    }
+    if (options && a.starts_with("--")) {
+      line.request = CommandLine::Request::bad_option;
+      line.bad_option = a;
+      return line;
+    }
+    std::string name = upper_case(a);
+    if (take_quick_switch(name)) line.quick = true;
+    if (name.empty()) continue;
+    if (options && name == "-") dash = true;
+    names.push_back(std::move(name));
+  }
+  if (dash && names.size() == 1) {
+    line.dash = true;
+    return line;
+  }
+  for (const std::string& name : names) line.argument += name;
+  return line;
+}
+
+CommandLine read_command_line(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c != ' ' && c != '\t') {
+      word += c;
+    } else if (!word.empty()) {
+      words.push_back(std::move(word));
+      word.clear();
+    }
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return read_command_line(words);
+}
+
+int answer_request(const CommandLine& line, Console& console, std::string_view help_file) {
+  if (line.request == CommandLine::Request::version) {
+    console.print_line("videziza " VIDEZIZA_VERSION, ConsoleStream::output);
+    return kExitNormal;
+  }
+  if (line.request == CommandLine::Request::bad_option) {
+    console.print_line("videziza: unknown option " + line.bad_option + " (videziza --help lists what there is)",
+                       ConsoleStream::error);
+    return kExitBadOption;
+  }
+  const std::string help =
+      help_file.empty() ? std::string("MERU.HLP in the current folder (the program is not installed)")
+                        : std::string(help_file);
+  for (const std::string& text : {
+           std::string("Usage: videziza [FILE] [/Q]      show FILE full-screen, as a DOS PC showed it"),
+           std::string("       videziza [/Q] < FILE      the document from standard input (also: videziza -)"),
+           std::string("       videziza /?               the program's own usage screen"),
+           std::string("       videziza --version        the version"),
+           std::string(""),
+           std::string("  FILE  letter case does not matter; \\ and / separate folders; * and ? take the"),
+           std::string("        first match. Not found: MERU.HLP, else the first *.TXT of its folder, else"),
+           std::string("        the installed help file. A name without a dot that is no file is a folder."),
+           std::string("  /Q    quick mode, no fades: before or after FILE, alone or at its end (FILE/Q)."),
+           std::string("  --    ends the options: what follows is a name."),
+           std::string(""),
+           std::string("Environment:"),
+           std::string("  VIDEZIZA_DISPLAY       terminal (the default), window (an SDL window of the PC's"),
+           std::string("                         pixels) or pixels (that picture inside the terminal)"),
+           std::string("  VIDEZIZA_SCALE         the window's size, 1 to 8 times the picture"),
+           std::string("  VIDEZIZA_PRINTER       a device or file path, lp or lp:DESTINATION"),
+           std::string("  VIDEZIZA_FONTDIR       a folder holding the PC's fonts for the pixel displays"),
+           std::string("  VIDEZIZA_DOUBLE_WIDTH  1 or 0: the terminal draws double-width lines or not"),
+           std::string("  VIDEZIZA_SEED          a fixed seed for the screensaver"),
+           std::string("  NO_COLOR               when set, the terminal shows one colour"),
+           std::string(""),
+           std::string("Help file: " + help),
+       })
+    console.print_line(text, ConsoleStream::output);
+  return kExitNormal;
+}
+
+}  // namespace vz
