@@ -203,8 +203,9 @@ bool line_feeds_only(std::string_view line) {
 
 // A name as a shell reads it back: quoted where it holds more than letters, digits and ./_+-.
 std::string shell_word(std::string_view name) {
-  const bool plain = !name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
-                                                             "0123456789./_+-") == std::string_view::npos;
+  const bool plain = !name.empty() && name.find_first_not_of(
+                                          "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                          "0123456789./_+-") == std::string_view::npos;
   if (plain && name.front() != '-') return std::string(name);
   std::string out = "'";
   for (char c : name) out += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -99,9 +99,9 @@ int answer_request(const CommandLine& line, Console& console, std::string_view h
                        ConsoleStream::error);
     return kExitBadOption;
   }
-  const std::string help =
-      help_file.empty() ? std::string("MERU.HLP in the current folder (the program is not installed)")
-                        : std::string(help_file);
+  const std::string help = help_file.empty()
+                               ? std::string("MERU.HLP in the current folder (the program is not installed)")
+                               : std::string(help_file);
   for (const std::string& text : {
            std::string("Usage: videziza [FILE] [/Q]      show FILE full-screen, as a DOS PC showed it"),
            std::string("       videziza [/Q] < FILE      the document from standard input (also: videziza -)"),

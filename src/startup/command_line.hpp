@@ -17,11 +17,11 @@ struct CommandLine {
   // The DOS argument: every argument upper-cased, its quick switches removed, all of them joined
   // without the blanks between them (a blank inside an argument stays).
   std::string argument;
-  bool quick = false;           // "/Q"
-  bool dash = false;            // "-" as the whole name: the document on standard input
+  bool quick = false;  // "/Q"
+  bool dash = false;   // "-" as the whole name: the document on standard input
   // No name while standard input holds a document: read from it too (the program's entry decides).
   bool standard_input = false;
-  std::string bad_option;       // the refused option, for bad_option
+  std::string bad_option;  // the refused option, for bad_option
 };
 
 // Reads the arguments after the program name, each in code page 437.

@@ -103,10 +103,8 @@ TEST_F(FileSelectionTest, NotFoundPrintsTheChosenNameAndTheMessage) {
     std::string first_line;
   } cases[] = {
       {"README", "README\\"},  // taken as a folder, so even the help file beside it is not looked for
-      {"EMPTY", "EMPTY\\"},
-      {"EMPTY\\A.TXT", "EMPTY\\A.TXT"},
-      {"NOPE\\", "NOPE\\"},
-      {"READ?E", "READ?E\\"},  // a pattern names no file: still a folder
+      {"EMPTY", "EMPTY\\"},   {"EMPTY\\A.TXT", "EMPTY\\A.TXT"},
+      {"NOPE\\", "NOPE\\"},   {"READ?E", "READ?E\\"},  // a pattern names no file: still a folder
   };
   for (const auto& c : cases) {
     machine.console.log.clear();

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <span>
@@ -42,6 +44,12 @@ class LoaderTest : public ::testing::Test {
 };
 
 using Lines = std::vector<std::string>;
+
+std::string numbered_text(int count) {
+  std::string text;
+  for (int n = 1; n <= count; ++n) text += "L" + std::to_string(n) + "\r\n";
+  return text;
+}
 
 TEST_F(LoaderTest, SplitsLinesAsTheDosReaderDoes) {
   const struct {
@@ -215,6 +223,83 @@ TEST_F(LoaderTest, RefusesALongLineWithoutReadingTheRest) {
   p.argument = "ENDLESS.TXT";
   EXPECT_FALSE(load_document(p));
   EXPECT_LE(endless.bytes_read, 64u * 1024u);
+}
+
+// A document is UTF-8 when all the bytes loading reads are valid UTF-8 with at least one character
+// of several bytes; it then becomes code page 437 before the length test. Anything else is bytes.
+TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
+  const std::string ae = "\xC3\xA4";  // ä in UTF-8, 84 hex in code page 437
+  const struct {
+    std::string bytes;
+    std::optional<Lines> lines;
+  } cases[] = {
+      {"Gr\xC3\xBC\xC3\x9F"
+       "e \xE2\x94\x80\xE2\x94\x90 \xE2\x82\xAC\r\n",
+       Lines{"Gr\x81\xE1"
+             "e \xC4\xBF ?"}},
+      {"\xEF\xBB\xBFZEILEN=43\r\n" + ae + "\r\n", Lines{"ZEILEN=43", "\x84"}},  // the byte order mark goes
+      {"plain ASCII\r\n", Lines{"plain ASCII"}},
+      // 100 characters of two bytes each are 100 characters; 101 are too many.
+      {std::string(10, 'a') +
+           [&] {
+             std::string t;
+             for (int i = 0; i < 90; ++i) t += ae;
+             return t;
+           }(),
+       Lines{std::string(10, 'a') + std::string(90, '\x84')}},
+      {[&] {
+         std::string t;
+         for (int i = 0; i < 101; ++i) t += ae;
+         return t;
+       }(),
+       std::nullopt},
+      // Valid-looking pairs in a line over 100 bytes: the line is refused once a later byte shows
+      // the document is not UTF-8.
+      {[&] {
+         std::string t;
+         for (int i = 0; i < 60; ++i) t += ae;
+         return t;
+       }() +
+           "\r\nok\r\n\x84\r\n",
+       std::nullopt},
+      {"cut \xC3\r\n", Lines{"cut \xC3"}},
+      {"\xE2\x94\r\n", Lines{"\xE2\x94"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(load(c.bytes), c.lines) << ::testing::PrintToString(c.bytes.substr(0, 40));
+
+  // A code page 437 document whose box pairs look like UTF-8 stays bytes once one byte is not.
+  auto pairs = load("\xC3\xBC\xC3\x9F\r\n" + numbered_text(900) + "\x84\r\n");
+  ASSERT_TRUE(pairs);
+  EXPECT_EQ(pairs->front(), "\xC3\xBC\xC3\x9F");
+  EXPECT_EQ(pairs->back(), "\x84");
+  // Only what loading reads is judged: a byte after line 1000 changes nothing.
+  auto beyond = load(ae + "\r\n" + numbered_text(999) + "\x84\r\n");
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(beyond->front(), "\x84");
+}
+
+// Every shipped document is code page 437 with box drawing and umlauts: the UTF-8 rule leaves it
+// byte for byte as stored.
+TEST_F(LoaderTest, ShippedDocumentsStayAsStored) {
+  std::vector<std::string> names{"MERU.HLP"};
+  for (const auto& entry : std::filesystem::directory_iterator(VIDEZIZA_SOURCE_DIR "/samples"))
+    names.push_back("samples/" + entry.path().filename().string());
+  ASSERT_GT(names.size(), 5u);
+  for (const std::string& name : names) {
+    std::ifstream in(VIDEZIZA_SOURCE_DIR "/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    ASSERT_FALSE(bytes.empty()) << name;
+    // The reference: the same document after a first line holding a byte that no UTF-8 reading
+    // accepts, which makes it bytes as stored whatever the rule says.
+    auto lines = load(bytes);
+    ASSERT_TRUE(lines) << name;
+    auto reference = load("\x84\r\n" + bytes);
+    ASSERT_TRUE(reference) << name;
+    reference->erase(reference->begin());
+    if (lines->size() == 1000u) lines->pop_back();
+    EXPECT_GT(lines->size(), 10u) << name;
+    EXPECT_EQ(*lines, *reference) << name;
+  }
 }
 
 }  // namespace

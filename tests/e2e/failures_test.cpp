@@ -2,6 +2,7 @@
 // that stops taking bytes while the viewer runs in a terminal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,17 +22,22 @@ std::string long_document() {
   return text;
 }
 
+// A full disk is said, with status 1; a reader that has gone ends the program as it ends cat,
+// silently by SIGPIPE (141 in a shell).
 TEST(OutputThatCannotBeWritten, IsReportedWithANonZeroStatus) {
   TempFolder folder;
   folder.write("DOC.TXT", long_document());
   const struct {
     const char* sink;
     std::vector<std::string> args;
-    const char* reason;
+    int code;
+    std::string err;
   } cases[] = {
-      {"full disk", {"DOC.TXT"}, "No space left on device"},
-      {"full disk", {"/?"}, "No space left on device"},
-      {"closed pipe", {"DOC.TXT"}, "Broken pipe"},
+      {"full disk", {"DOC.TXT"}, 1, "videziza: cannot write the output: No space left on device\n"},
+      {"full disk", {"/?"}, 1, "videziza: cannot write the output: No space left on device\n"},
+      {"full disk", {"--help"}, 1, "videziza: cannot write the output: No space left on device\n"},
+      {"closed pipe", {"DOC.TXT"}, 128 + SIGPIPE, ""},
+      {"closed pipe", {"--version"}, 128 + SIGPIPE, ""},
   };
   for (const auto& c : cases) {
     int out_fd = -1;
@@ -46,8 +52,8 @@ TEST(OutputThatCannotBeWritten, IsReportedWithANonZeroStatus) {
     ASSERT_GE(out_fd, 0);
     const Outcome r = run_without_terminal(c.args, folder.path(), out_fd);
     ::close(out_fd);
-    EXPECT_EQ(r.exit_code, 1) << c.sink << " " << c.args[0];
-    EXPECT_EQ(r.err, std::string("videziza: cannot write the output: ") + c.reason + "\n") << c.sink;
+    EXPECT_EQ(r.exit_code, c.code) << c.sink << " " << c.args[0];
+    EXPECT_EQ(r.err, c.err) << c.sink << " " << c.args[0];
   }
 }
 

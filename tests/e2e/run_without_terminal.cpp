@@ -7,15 +7,14 @@
 
 namespace vz::testing {
 
-Outcome run_without_terminal(const std::vector<std::string>& args, const std::string& folder, int out_fd) {
+Outcome run_without_terminal(const std::vector<std::string>& args, const std::string& folder, int out_fd, int in_fd) {
   int out_pipe[2] = {-1, -1};
   int err_pipe[2] = {-1, -1};
   if ((out_fd < 0 && ::pipe(out_pipe) != 0) || ::pipe(err_pipe) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::setsid();  // no controlling terminal either
-    const int null_fd = ::open("/dev/null", O_RDONLY);
-    ::dup2(null_fd, 0);
+    ::dup2(in_fd < 0 ? ::open("/dev/null", O_RDONLY) : in_fd, 0);
     ::dup2(out_fd < 0 ? out_pipe[1] : out_fd, 1);
     ::dup2(err_pipe[1], 2);
     if (out_fd < 0) ::close(out_pipe[0]);

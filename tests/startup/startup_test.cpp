@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "pc/cp437.hpp"
-#include "support/golden.hpp"
 #include "startup/command_line.hpp"
+#include "support/golden.hpp"
 #include "support/harness.hpp"
 
 namespace vz {
@@ -128,7 +128,8 @@ TEST(CommandLine, DashAloneIsStandardInput) {
   run.key(esc);
   ASSERT_EQ(run.run(read_command_line(std::span<const std::string>(std::vector<std::string>{"-", "/q"}))), 0);
   EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, 4), "    ");
-  EXPECT_EQ(run.machine.files.take_notes(), std::vector<std::string>{"- cannot be read (Bad file descriptor); shown empty"});
+  EXPECT_EQ(run.machine.files.take_notes(),
+            std::vector<std::string>{"- cannot be read (Bad file descriptor); shown empty"});
 }
 
 TEST(CommandLine, UsageSwitchAnywhereEndsWithZeroBeforeAnyFileIsLookedFor) {
