@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# Installs what the build needs on a Debian machine when it is missing, builds the viewer and
-# runs it with the given arguments (MERU.HLP of this repository when no argument is given). The build is
-# quiet when it succeeds; when it fails, the compiler's output is shown.
+# Builds the viewer and runs it with the given arguments (MERU.HLP of this repository when no
+# argument is given). The first time it installs what the build needs on a Debian machine when it
+# is missing and configures build-release/; on a built tree it goes straight to the build tool,
+# which does nothing when nothing changed. The build is quiet when it succeeds; when it fails, the
+# compiler's output is shown.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$root/build-release"
+binary="$build/videziza"
 
-# shellcheck source=install-packages.sh
-source "$root/scripts/install-packages.sh"
-mapfile -t packages < <(package_list build)
-install_packages "${packages[@]}"
-
-binary="$root/build-release/videziza"
-[ -x "$binary" ] || echo "Building the viewer in build-release/ (the first time takes a minute) ..." >&2
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if ! (cd "$root" && cmake --preset release && cmake --build --preset release) >"$log" 2>&1; then
+if [ -x "$binary" ] && [ -f "$build/build.ninja" ] && command -v ninja >/dev/null; then
+  built=(ninja -C "$build")
+else
+  # shellcheck source=install-packages.sh
+  source "$root/scripts/install-packages.sh"
+  mapfile -t packages < <(package_list build)
+  install_packages "${packages[@]}"
+  echo "Building the viewer in build-release/ (the first time takes a minute) ..." >&2
+  built=(bash -c 'cmake --preset release && cmake --build --preset release')
+fi
+if ! (cd "$root" && "${built[@]}") >"$log" 2>&1; then
   cat "$log" >&2
   echo "The build failed; the output above says why." >&2
   exit 1

@@ -57,5 +57,34 @@ TEST(PlainOutput, StartupMessagesGoToTheErrorStreamWithTheSameExitCode) {
   EXPECT_EQ(console.lines[0].second, "");
 }
 
+// Without a screen the notes come before the document, so that a reader that stops early
+// (`| head`) still has them; with a screen they wait for the program's entry.
+TEST(PlainOutput, NotesComeBeforeTheDocument) {
+  testing::ProgramRun run;
+  run.folder.write("MERU.HLP", "help\r\n");
+  PlainLog console;
+  Platform platform{console,
+                    run.machine.files,
+                    run.machine.video,
+                    run.machine.keyboard,
+                    run.machine.printer,
+                    run.machine.stopwatch,
+                    run.machine.random};
+  ASSERT_EQ(run_program(platform, "GONE.TXT /Q"), 0);
+  using L = std::pair<ConsoleStream, std::string>;
+  EXPECT_EQ(console.lines,
+            (std::vector<L>{{ConsoleStream::error, "videziza: GONE.TXT was not found; shown instead: MERU.HLP"},
+                            {ConsoleStream::output, "help"}}));
+  EXPECT_TRUE(run.machine.files.take_notes().empty());
+
+  testing::ProgramRun on_screen;
+  on_screen.folder.write("MERU.HLP", "help\r\n");
+  on_screen.key(ordinary_key(27));
+  ASSERT_EQ(on_screen.run("GONE.TXT /Q"), 0);
+  EXPECT_TRUE(on_screen.machine.console.log.empty());
+  EXPECT_EQ(on_screen.machine.files.take_notes(),
+            std::vector<std::string>{"GONE.TXT was not found; shown instead: MERU.HLP"});
+}
+
 }  // namespace
 }  // namespace vz

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <span>
 #include <string>
@@ -110,6 +112,25 @@ TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
     }
     EXPECT_EQ(line.quick, c.quick);
   }
+}
+
+// The help names every variable of the environment that the program reads.
+TEST(CommandLine, HelpNamesEveryVariableTheProgramReads) {
+  ProgramRun run;
+  ASSERT_EQ(run.run("--help"), 0);
+  std::string help;
+  for (const auto& [stream, text] : run.machine.console.log) help += text + "\n";
+  std::vector<std::string> variables{"NO_COLOR"};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(VIDEZIZA_SOURCE_DIR "/src")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string source{std::istreambuf_iterator<char>(in), {}};
+    for (auto at = source.find("\"VIDEZIZA_"); at != std::string::npos; at = source.find("\"VIDEZIZA_", at + 1))
+      variables.push_back(source.substr(at + 1, source.find('"', at + 1) - at - 1));
+  }
+  ASSERT_GT(variables.size(), 5u);
+  for (const std::string& v : variables) EXPECT_NE(help.find("  " + v + " "), std::string::npos) << v;
+  EXPECT_NE(help.find("Help file: MERU.HLP in the current folder"), std::string::npos) << help;
 }
 
 // "-" alone is standard input, which the headless machine does not have: the document is empty,
