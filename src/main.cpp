@@ -103,7 +103,7 @@ bool window_chosen() {
 // The PC's picture in a terminal that shows images; the text display where it shows none, with a
 // note after the end.
 int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, vz::TextAdapter& video,
-                  vz::Files& files, vz::Printer& lpt, vz::Random& random, const std::string& command_line) {
+                  vz::Files& files, vz::Printer& lpt, vz::Random& random, const vz::CommandLine& command_line) {
   const vz::pixels::TerminalAnswers answers =
       vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
@@ -183,7 +183,8 @@ int main(int argc, char** argv) {
   const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
-      if (display_chosen("pixels")) return run_in_pixels(*session, terminal, video, files, lpt, random, command_line);
+      if (display_chosen("pixels"))
+        return tell_notes(files, run_in_pixels(*session, terminal, video, files, lpt, random, command_line));
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
       const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
       vz::term::TerminalDisplay display(video, *session, traits);
