@@ -134,16 +134,14 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
 
 #ifndef VIDEZIZA_WINDOW
 // Runs the window's executable, which lies beside this one, in place of this process; returns,
-// having said why, when it cannot, and the terminal shows the document instead.
-void hand_over_to_window(char** argv) {
+// with a note of why, when it cannot, and the terminal shows the document instead.
+void hand_over_to_window(char** argv, vz::Files& files) {
   std::string path = vz::own_executable_path();
   if (path.empty()) path = argv[0];
   path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
   ::execv(path.c_str(), argv);
-  if (errno == ENOENT)
-    std::fprintf(stderr, "videziza: the window display is not installed: install the videziza-window package\n");
-  else
-    std::fprintf(stderr, "videziza: cannot start the window display %s: %s\n", path.c_str(), std::strerror(errno));
+  files.note(errno == ENOENT ? std::string("the window display is not installed: install the videziza-window package")
+                             : std::string("cannot start the window display videziza-window: ") + std::strerror(errno));
 }
 #endif
 
@@ -176,7 +174,7 @@ int main(int argc, char** argv) {
     display->finish();
     return tell_notes(files, code);
 #else
-    hand_over_to_window(argv);
+    hand_over_to_window(argv, files);
 #endif
   }
   // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
