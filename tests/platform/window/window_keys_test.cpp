@@ -36,6 +36,10 @@ TEST(WindowKeys, PressesThroughTheBiosTable) {
       {SDLK_x, KMOD_LALT, extended_key(pc::scan::alt_x)},
       {SDLK_q, KMOD_LCTRL, ordinary_key(17)},
       {SDLK_a, KMOD_RCTRL, ordinary_key(1)},
+      {SDLK_2, KMOD_LCTRL, extended_key(pc::scan::ctrl_2)},
+      {SDLK_LEFTBRACKET, KMOD_LCTRL, ordinary_key(27)},
+      // Ctrl and Alt together is AltGr on some systems: its character comes as text.
+      {SDLK_q, KMOD_LCTRL | KMOD_RALT, std::nullopt},
       // The keypad: cursor keys without Num Lock, digits (typed text) with it.
       {SDLK_KP_3, KMOD_NONE, extended_key(pc::scan::page_down)},
       {SDLK_KP_3, KMOD_NUM, std::nullopt},
