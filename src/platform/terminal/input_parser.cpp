@@ -93,21 +93,17 @@ std::size_t InputParser::skip_one(bool at_end) {
   std::size_t used = 0;
   switch (skipping_) {
     case Skip::csi:
-      if (is_parameter_byte(b) || is_intermediate_byte(b)) {
+    case Skip::ss3: {
+      const bool inside = skipping_ == Skip::csi ? is_parameter_byte(b) || is_intermediate_byte(b)
+                                                 : is_digit(static_cast<char>(b)) || b == ';';
+      if (inside) {
         used = 1;
       } else {
         if (is_final_byte(b)) used = 1;
         skipping_ = Skip::none;
       }
       break;
-    case Skip::ss3:
-      if (is_digit(static_cast<char>(b)) || b == ';') {
-        used = 1;
-      } else {
-        if (is_final_byte(b)) used = 1;
-        skipping_ = Skip::none;
-      }
-      break;
+    }
     case Skip::string:
       // The string runs to ST (Esc \); an Esc followed by anything else begins a new sequence.
       if (b != kEsc) {
