@@ -1,8 +1,7 @@
-// The console font reader: the input is the file of all three built-in fonts (one file that each
-// of their names links to), read as PSF 1 or 2, gzip-compressed or not. Whatever the bytes, each
-// font comes back whole: 256 glyphs of its own height.
+// The console font reader: the input is the console font that stands in for the ROM fonts (none of
+// which is in the folder), read as PSF 1 or 2, gzip-compressed or not, and scaled to the two
+// smaller fonts. Whatever the bytes, each font comes back whole: 256 glyphs of its own height.
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/posix/console_fonts.hpp"
+#include "platform/posix/builtin_fonts.hpp"
 
 namespace {
 
@@ -22,9 +21,6 @@ class FontFolder {
     std::string pattern = (fs::temp_directory_path() / "videziza-fonts-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
-    for (const char* name : {"Uni2-VGA14.psfu", "Uni2-VGA8.psfu"}) {
-      if (::symlink("default8x16.psfu", (path_ + "/" + name).c_str()) != 0) std::abort();
-    }
     ::setenv("VIDEZIZA_FONTDIR", path_.c_str(), 1);
   }
   ~FontFolder() {

@@ -21,7 +21,7 @@
 #include "platform/pixels/pixels_display.hpp"
 #include "platform/pixels/protocol.hpp"
 #include "platform/plain_console.hpp"
-#include "platform/posix/console_fonts.hpp"
+#include "platform/posix/builtin_fonts.hpp"
 #include "platform/posix/data_folder.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/printers.hpp"

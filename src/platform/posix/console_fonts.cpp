@@ -11,6 +11,7 @@
 
 #include "pc/cp437.hpp"
 #include "pc/utf8.hpp"
+#include "platform/posix/fd.hpp"
 
 namespace vz {
 
@@ -28,8 +29,11 @@ struct ConsoleFont {
 
 // The whole file, gzip-compressed or not (zlib reads both), within a size a font never exceeds.
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
-  gzFile file = gzopen(path.c_str(), "rb");
+  Fd fd = open_regular_file(path);
+  if (!fd.valid()) return std::nullopt;
+  gzFile file = gzdopen(fd.get(), "rb");
   if (file == nullptr) return std::nullopt;
+  fd.release();  // gzclose closes it
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[16384];
   int got = 0;
@@ -131,61 +135,33 @@ std::optional<ConsoleFont> parse(const std::vector<std::uint8_t>& b) {
   return std::nullopt;
 }
 
-// The first of the usual file names of a console font that reads as a font of the given height.
-std::optional<ConsoleFont> read_font(const std::string& folder, const char* name, int height) {
+}  // namespace
+
+std::optional<CodedFont> read_console_font(const std::string& folder, const std::string& name, int height) {
   for (const char* suffix : {".psfu.gz", ".psf.gz", ".psfu", ".psf"}) {
     const auto bytes = read_file(folder + "/" + name + suffix);
     if (!bytes) continue;
-    auto font = parse(*bytes);
-    if (font && font->height == height) return font;
+    const auto font = parse(*bytes);
+    if (!font || font->height != height) continue;
+    // In code page 437 order; bytes 0, 32 and 255 are blank. A glyph that the font holds empty
+    // for a character that has ink (a stand-in) counts as missing.
+    const auto h = static_cast<std::size_t>(height);
+    CodedFont out{Font{height, std::vector<std::uint8_t>(256 * h, 0)}, {}};
+    for (int b = 0; b < 256; ++b) {
+      auto& present = out.present[static_cast<std::size_t>(b)];
+      if (b == 0 || b == 32 || b == 255) {
+        present = true;
+        continue;
+      }
+      const auto found = font->index_of.find(cp437::glyph(static_cast<std::uint8_t>(b)));
+      if (found == font->index_of.end()) continue;
+      const std::uint8_t* in = &font->glyphs[found->second * h];
+      std::copy(in, in + h, &out.font.glyphs[static_cast<std::size_t>(b) * h]);
+      present = std::any_of(in, in + h, [](std::uint8_t row) { return row != 0; });
+    }
+    return out;
   }
   return std::nullopt;
-}
-
-// The font in code page 437 order. Bytes 0, 32 and 255 are blank; a character the font lacks, or
-// has only as an empty glyph (Uni2-VGA14 has one for the pilcrow), is scaled from the fallback (the
-// 8 x 16 font) by nearest row, or left blank.
-Font in_cp437_order(const ConsoleFont* source, int height, const Font* fallback) {
-  const auto h = static_cast<std::size_t>(height);
-  Font font{height, std::vector<std::uint8_t>(256 * h, 0)};
-  for (int b = 1; b < 255; ++b) {
-    if (b == 32) continue;
-    std::uint8_t* out = &font.glyphs[static_cast<std::size_t>(b) * h];
-    if (source != nullptr) {
-      const auto found = source->index_of.find(cp437::glyph(static_cast<std::uint8_t>(b)));
-      if (found != source->index_of.end()) {
-        const std::uint8_t* in = &source->glyphs[found->second * h];
-        std::copy(in, in + h, out);
-        if (fallback == nullptr || std::any_of(in, in + h, [](std::uint8_t row) { return row != 0; })) continue;
-      }
-    }
-    if (fallback == nullptr) continue;
-    const auto fh = static_cast<std::size_t>(fallback->height);
-    for (std::size_t r = 0; r < h; ++r)
-      out[r] = fallback->glyphs[static_cast<std::size_t>(b) * fh + (2 * r + 1) * fh / (2 * h)];
-  }
-  return font;
-}
-
-}  // namespace
-
-BuiltinFonts load_builtin_fonts() {
-  const char* configured = std::getenv("VIDEZIZA_FONTDIR");
-  const std::string folder = configured != nullptr && *configured != '\0' ? configured : "/usr/share/consolefonts";
-  BuiltinFonts fonts = synthetic_fonts();
-
-  const auto vga16 = read_font(folder, "default8x16", 16);
-  const auto vga14 = read_font(folder, "Uni2-VGA14", 14);
-  const auto vga8 = read_font(folder, "Uni2-VGA8", 8);
-
-  const Font* fallback = nullptr;
-  if (vga16) {
-    fonts.font8x16 = in_cp437_order(&*vga16, 16, nullptr);
-    fallback = &fonts.font8x16;
-  }
-  if (vga14 || fallback != nullptr) fonts.font8x14 = in_cp437_order(vga14 ? &*vga14 : nullptr, 14, fallback);
-  if (vga8 || fallback != nullptr) fonts.font8x8 = in_cp437_order(vga8 ? &*vga8 : nullptr, 8, fallback);
-  return fonts;
 }
 
 }  // namespace vz

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/png/png_file.hpp"
-#include "platform/posix/console_fonts.hpp"
+#include "platform/posix/builtin_fonts.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
