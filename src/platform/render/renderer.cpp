@@ -43,20 +43,41 @@ Pixel to_pixel(Rgb666 c) {
 CursorLines cursor_lines(std::uint16_t shape, int font_height) {
   // Bit 5 of the start line hides the cursor.
   if ((shape & 0x2000) != 0) return {};
-  int first = (shape >> 8) & 0x1F;
-  int last = shape & 0x1F;
-  // The BIOS's cursor emulation: lines given for an 8-line cell are moved to the same place in a
-  // taller one (the start line to the top of its scaled band, the end line to the bottom of its
-  // band), and a two-line underline stays two lines at the bottom.
-  if (font_height > 8 && first < 8 && last < 8) {
-    if (last == first + 1)
-      first = (last + 1) * font_height / 8 - 2;
-    else
-      first = first * font_height / 8;
-    last = (last + 1) * font_height / 8 - 1;
+  int first = (shape >> 8) & 0xFF;
+  int last = shape & 0xFF;
+  // The VGA BIOS's cursor emulation: a shape given in the lines of an 8-line cell is placed in
+  // the cell of the loaded font, whose last line is m. Values of 32 and more are taken as they are.
+  const int m = font_height - 1;
+  if (first < 32 && last < 32) {
+    if (last < first) {
+      // An end above the start: from the end line to the bottom of the cell (an end of 0 stays).
+      if (last != 0) {
+        first = last;
+        last = m;
+      }
+    } else if (last > 3) {
+      if (first + 2 < last) {
+        // A block of four lines or more: from its start to the bottom when it starts in the top
+        // three lines, else the lower half of the cell.
+        if (first > 2) first = (m + 1) / 2;
+        last = m;
+      } else {
+        // An underline of one to three lines keeps its thickness at the bottom of the cell, one
+        // line above the last from 14-line cells on (0607 hex: lines 6-7 of 8, 11-12 of 14, 13-14
+        // of 16).
+        first = m - (last - first);
+        last = m;
+        if (m > 12) {
+          --first;
+          --last;
+        }
+      }
+    }
   }
-  // The VGA shows no cursor when its start line lies below its end line.
-  last = std::min(last, font_height - 1);
+  // The VGA shows no cursor when its start line lies below its end line, and none of the lines
+  // past the cell.
+  last = std::min(last & 0x1F, m);
+  first &= 0x1F;
   if (first > last) return {};
   return {first, last};
 }
@@ -113,9 +134,10 @@ void draw_frame(const TextAdapter& video, Picture& out) {
   fill(out, 0, picture_bottom, out.width, out.height, border);
   fill(out, 0, kBorderY, kBorderX, picture_bottom, border);
   fill(out, kBorderX + kTextWidth, kBorderY, out.width, picture_bottom, border);
-  // The scan lines of the 400-line picture below the last full character row (a 9- or 13-line
-  // font leaves a few) show no character: they stay dark inside the picture, not border.
-  fill(out, kBorderX, text_bottom, kBorderX + kTextWidth, picture_bottom, Pixel{});
+  // The scan lines below the last full character row (a 9- or 13-line font leaves a few): a font
+  // load moves the end of the display area up to rows x height, so they are overscan and show the
+  // border colour, as on the VGA.
+  fill(out, kBorderX, text_bottom, kBorderX + kTextWidth, picture_bottom, border);
 }
 
 Picture render(const TextAdapter& video, Phase phase) {

@@ -55,8 +55,10 @@ std::uint64_t next_phase_change_us(std::uint64_t us);
 Pixel to_pixel(Rgb666 c);
 
 // The scan lines (from the top of the cell) that a BIOS cursor shape covers in a font of this
-// height; first > last means no cursor. A shape given for 8-line cells is scaled to taller ones,
-// so the standard underline 0607 hex stays on the two bottom lines of every font.
+// height, as the VGA BIOS's cursor emulation places a shape given for 8-line cells; first > last
+// means no cursor. The standard underline 0607 hex covers lines 6-7 of an 8-line cell, the two
+// bottom lines up to 13 lines, and the two lines above the last from 14 lines on (11-12 of 14,
+// 13-14 of 16).
 struct CursorLines {
   int first = 1;
   int last = 0;
@@ -77,8 +79,8 @@ CellLook cell_look(const TextAdapter& video, Phase phase, int index);
 
 // Draws one cell (0-based row and column) into a picture of kWidth x kHeight.
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out);
-// Fills the border with the border colour and leaves the scan lines below the last full text row
-// dark.
+// Fills the border with the border colour, and the scan lines below the last full text row too
+// (they lie outside the display area once a font is loaded).
 void draw_frame(const TextAdapter& video, Picture& out);
 
 // The whole picture, kWidth x kHeight.

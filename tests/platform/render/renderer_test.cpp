@@ -135,7 +135,19 @@ TEST(Renderer, NinthDotForEveryCode) {
   }
 }
 
-// The standard underline sits on the two bottom lines at every height, and blinks.
+// The VGA BIOS's cursor emulation at every height 8 to 32: the standard underline keeps its two
+// lines at the bottom of the cell, one line above the last from 14-line cells on.
+TEST(Renderer, StandardCursorLinesAtEveryHeight) {
+  for (int h = 8; h <= 32; ++h) {
+    const int last = h >= 14 ? h - 2 : h - 1;
+    EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, h), (CursorLines{last - 1, last})) << "height " << h;
+  }
+  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 16), (CursorLines{13, 14}));
+  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 14), (CursorLines{11, 12}));
+  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 8), (CursorLines{6, 7}));
+}
+
+// Other shapes as the emulation places them, drawn on their lines, blinking.
 TEST(Renderer, CursorScaledToTheFontHeight) {
   struct HeightCase {
     int height;
@@ -144,8 +156,9 @@ TEST(Renderer, CursorScaledToTheFontHeight) {
     int last;
   };
   const std::vector<HeightCase> cases = {
-      {8, 0x0607, 6, 7},   {14, 0x0607, 12, 13}, {16, 0x0607, 14, 15}, {9, 0x0607, 7, 8},  {32, 0x0607, 30, 31},
-      {16, 0x0007, 0, 15}, {14, 0x000D, 0, 13},  {16, 0x2607, 1, 0},   {16, 0x0705, 1, 0},
+      {8, 0x0607, 6, 7},   {14, 0x0607, 11, 12}, {16, 0x0607, 13, 14}, {9, 0x0607, 7, 8},    {32, 0x0607, 29, 30},
+      {16, 0x0007, 0, 15}, {14, 0x000D, 0, 13},  {16, 0x0307, 8, 15},  {20, 0x0707, 18, 18}, {16, 0x0002, 0, 2},
+      {16, 0x2607, 1, 0},  {16, 0x0705, 5, 15},  {16, 0x0700, 1, 0},   {8, 0x0000, 0, 0},
   };
   for (const HeightCase& c : cases) {
     SCOPED_TRACE("height " + std::to_string(c.height) + " shape " + std::to_string(c.shape));
@@ -167,7 +180,7 @@ TEST(Renderer, CursorScaledToTheFontHeight) {
 }
 
 // Fonts built for other row counts: every scan line of a cell shows the row the table gives it,
-// and the scan lines below the last full row are blank (dark, not the border colour).
+// and the scan lines below the last full row show the border colour (overscan).
 TEST(Renderer, BuiltFontsShowTheirRows) {
   // Source row j (from 1) of every built-in font is the byte j, tagged by the font's height.
   auto font = [](int h) {
@@ -210,9 +223,11 @@ TEST(Renderer, BuiltFontsShowTheirRows) {
       for (int d = 0; d < 8; ++d) want[static_cast<std::size_t>(d)] = ((bits >> (7 - d)) & 1) != 0 ? '#' : '.';
       EXPECT_EQ(cell_line(p, 80, c.height, last_row, 5, line, white), want) << "line " << line;
     }
-    const Pixel dark{0, 0, 0, 255};
+    const Pixel border{170, 0, 0, 255};
     for (int y = kBorderY + video.rows() * c.height; y < kBorderY + kTextHeight; ++y)
-      for (int x = kBorderX; x < kBorderX + kTextWidth; x += 97) EXPECT_EQ(p.at(x, y), dark) << x << "," << y;
+      for (int x = kBorderX; x < kBorderX + kTextWidth; x += 97) EXPECT_EQ(p.at(x, y), border) << x << "," << y;
+    EXPECT_EQ(p.at(kBorderX + 8, kBorderY + video.rows() * c.height - 1), (Pixel{0, 0, 0, 255}))
+        << "the last text line";
     EXPECT_EQ(p.at(kBorderX - 1, kBorderY + kTextHeight - 1), (Pixel{170, 0, 0, 255}));
   }
 }
