@@ -40,42 +40,6 @@ bool write_created(const std::string& path, int fd, const std::vector<std::uint8
 
 }  // namespace
 
-std::vector<std::uint8_t> encode(const render::Picture& picture, int scale) {
-  if (scale < 1 || scale > 16 || picture.width <= 0 || picture.height <= 0) return {};
-  const auto w = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(scale);
-  const auto h = static_cast<std::size_t>(picture.height) * static_cast<std::size_t>(scale);
-  std::vector<std::uint8_t> rgb(w * h * 3);
-  std::size_t o = 0;
-  for (std::size_t y = 0; y < h; ++y) {
-    const render::Pixel* row =
-        &picture.pixels[y / static_cast<std::size_t>(scale) * static_cast<std::size_t>(picture.width)];
-    for (std::size_t x = 0; x < w; ++x) {
-      const render::Pixel c = row[x / static_cast<std::size_t>(scale)];
-      rgb[o++] = c.r;
-      rgb[o++] = c.g;
-      rgb[o++] = c.b;
-    }
-  }
-  Context ctx(spng_ctx_new(SPNG_CTX_ENCODER));
-  if (!ctx) return {};
-  spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
-  spng_ihdr ihdr{};
-  ihdr.width = static_cast<std::uint32_t>(w);
-  ihdr.height = static_cast<std::uint32_t>(h);
-  ihdr.bit_depth = 8;
-  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
-  if (spng_set_ihdr(ctx.get(), &ihdr) != 0) return {};
-  if (spng_encode_image(ctx.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG, SPNG_ENCODE_FINALIZE) != 0) return {};
-  std::size_t size = 0;
-  int error = 0;
-  void* buffer = spng_get_png_buffer(ctx.get(), &size, &error);
-  if (buffer == nullptr || error != 0) return {};
-  const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-  std::vector<std::uint8_t> out(bytes, bytes + size);
-  std::free(buffer);
-  return out;
-}
-
 std::optional<render::Picture> decode(std::span<const std::uint8_t> bytes) {
   Context ctx(spng_ctx_new(0));
   if (!ctx) return std::nullopt;
@@ -116,8 +80,9 @@ std::optional<render::Picture> read_file(const std::string& path) {
   return decode(bytes);
 }
 
-bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale) {
-  const std::vector<std::uint8_t> bytes = encode(picture, scale);
+bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale,
+                Packing packing) {
+  const std::vector<std::uint8_t> bytes = encode(picture, scale, packing);
   if (bytes.empty()) return false;
   if (replace == Replace::never) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "support/temp_folder.hpp"
@@ -44,6 +46,64 @@ TEST(PngFile, ReadsBackWhatItWrote) {
   EXPECT_TRUE(encode(p, 17).empty());
   const std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3};
   EXPECT_FALSE(decode(junk));
+}
+
+// A picture of n colours, none repeating along a row before all n have come.
+render::Picture colours(int n, int w, int h) {
+  render::Picture p{w, h, std::vector<render::Pixel>(static_cast<std::size_t>(w * h))};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int c = (x + 3 * y) % n;
+      p.pixels[static_cast<std::size_t>(y * w + x)] =
+          render::Pixel{static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8), 200, 255};
+    }
+  return p;
+}
+
+// The chunk's data, or nothing when the PNG has no such chunk.
+std::optional<std::vector<std::uint8_t>> chunk(const std::vector<std::uint8_t>& png, const char* type) {
+  for (std::size_t at = 8; at + 12 <= png.size();) {
+    const std::size_t length = static_cast<std::size_t>(png[at]) << 24 | static_cast<std::size_t>(png[at + 1]) << 16 |
+                               static_cast<std::size_t>(png[at + 2]) << 8 | png[at + 3];
+    if (std::equal(type, type + 4, png.begin() + static_cast<std::ptrdiff_t>(at + 4)))
+      return std::vector<std::uint8_t>(png.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                                       png.begin() + static_cast<std::ptrdiff_t>(at + 8 + length));
+    at += length + 12;
+  }
+  return std::nullopt;
+}
+
+// A palette image at the smallest bit depth that holds the colours (RGB past 256), each row packed
+// from its high bits, with the PC pixel's shape; both packings read back the same pixels.
+TEST(PngFile, PaletteAtTheSmallestBitDepthWithThePixelShape) {
+  struct Case {
+    int colours;
+    std::uint8_t depth;
+    std::uint8_t type;  // 3 palette, 2 RGB
+  };
+  for (const Case& c : std::vector<Case>{
+           {1, 1, 3}, {2, 1, 3}, {3, 2, 3}, {4, 2, 3}, {5, 4, 3}, {16, 4, 3}, {17, 8, 3}, {256, 8, 3}, {257, 8, 2}}) {
+    for (const Packing packing : {Packing::fast, Packing::smallest}) {
+      SCOPED_TRACE(std::to_string(c.colours) + " colours" + (packing == Packing::fast ? " fast" : " smallest"));
+      const render::Picture p = colours(c.colours, 301, 4);
+      for (const int scale : {1, 2}) {
+        const std::vector<std::uint8_t> png = encode(p, scale, packing);
+        const auto ihdr = chunk(png, "IHDR");
+        ASSERT_TRUE(ihdr);
+        EXPECT_EQ((*ihdr)[8], c.depth);
+        EXPECT_EQ((*ihdr)[9], c.type);
+        const auto plte = chunk(png, "PLTE");
+        EXPECT_EQ(plte ? plte->size() : 0u, c.type == 3 ? 3u * static_cast<std::size_t>(c.colours) : 0u);
+        EXPECT_EQ(chunk(png, "pHYs"), (std::vector<std::uint8_t>{0, 0, 0, 27, 0, 0, 0, 20, 0}));
+        const auto back = decode(png);
+        ASSERT_TRUE(back);
+        ASSERT_EQ(back->width, 301 * scale);
+        for (int y = 0; y < back->height; ++y)
+          for (int x = 0; x < back->width; ++x)
+            ASSERT_EQ(back->at(x, y), p.at(x / scale, y / scale)) << x << "," << y << " at scale " << scale;
+      }
+    }
+  }
 }
 
 TEST(PngFile, NumberedPicturesTakeTheNextFreeName) {

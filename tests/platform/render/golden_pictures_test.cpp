@@ -1,5 +1,6 @@
-// Whole screens as the window and the snapshot command draw them, compared pixel for pixel with
-// pictures checked by eye (VIDEZIZA_UPDATE_GOLDEN=1 rewrites them).
+// Whole screens as the window and the snapshot command draw them with the ROM fonts, compared pixel
+// for pixel with pictures checked by eye (VIDEZIZA_UPDATE_GOLDEN=1 rewrites them, packed as the
+// snapshot command packs its pictures).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,7 +21,7 @@ std::string compare_picture(const render::Picture& got, const std::string& name)
   const std::string path = std::string(VIDEZIZA_FIXTURE_DIR) + "/pictures/" + name;
   const char* update = std::getenv("VIDEZIZA_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
-    return png::write_file(path, got, png::Replace::allowed) ? "" : "cannot write " + path;
+    return png::write_file(path, got, png::Replace::allowed, 1, png::Packing::smallest) ? "" : "cannot write " + path;
   }
   const auto want = png::read_file(path);
   if (!want) return "missing fixture " + path + " (run with VIDEZIZA_UPDATE_GOLDEN=1 to write it)";
@@ -40,6 +41,7 @@ struct Screen {
   const char* fixture;
   const char* command_line;
   const char* keys;
+  render::Phase phase = {};
 };
 
 TEST(GoldenPictures, WholeScreens) {
@@ -48,6 +50,12 @@ TEST(GoldenPictures, WholeScreens) {
       {"meru_help_panel.png", "MERU.HLP", "h"},
       {"cols40.png", "SAMPLES\\COLS40.TXT", ""},
       {"rows50.png", "SAMPLES\\ROWS50.TXT", ""},
+      // 30 rows of 13 lines: the 10 scan lines below them show the border colour.
+      {"german.png", "SAMPLES\\GERMAN.TXT", ""},
+      // Double and single frames at 14 and 8 lines, the Greek letters, the blink's off phase.
+      {"frames28.png", "TESTS\\FIXTURES\\PICTURES\\FRAMES28.TXT", ""},
+      {"frames50.png", "TESTS\\FIXTURES\\PICTURES\\FRAMES50.TXT", ""},
+      {"blink_off.png", "SAMPLES\\BLINK.TXT", "", render::Phase{false, false}},
   };
   const BuiltinFonts fonts = load_builtin_fonts();
   for (const Screen& s : screens) {
@@ -56,7 +64,7 @@ TEST(GoldenPictures, WholeScreens) {
     ASSERT_TRUE(keys);
     const snap::Snapshot shot = snap::take(VIDEZIZA_SOURCE_DIR, s.command_line, *keys, fonts);
     ASSERT_TRUE(shot.at_key_wait);
-    EXPECT_EQ(compare_picture(render::render(shot.screen, {}), s.fixture), "");
+    EXPECT_EQ(compare_picture(render::render(shot.screen, s.phase), s.fixture), "");
   }
 }
 
