@@ -158,7 +158,8 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale, Pack
       const render::Pixel c = in[x / s];
       if (indexed) {
         const std::size_t bit = x * static_cast<std::size_t>(depth);
-        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | index_of[rgb_of(c)] << (8 - depth - bit % 8));
+        const auto shift = static_cast<unsigned>(8 - static_cast<std::size_t>(depth) - bit % 8);
+        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | index_of[rgb_of(c)] << shift);
       } else {
         out[3 * x] = c.r;
         out[3 * x + 1] = c.g;
@@ -180,8 +181,8 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale, Pack
   if (indexed) {
     std::vector<std::uint8_t> plte;
     for (const std::uint32_t c : colours)
-      plte.insert(plte.end(),
-                  {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)});
+      plte.insert(plte.end(), {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                               static_cast<std::uint8_t>(c)});
     put_chunk(png, "PLTE", plte);
   }
   std::vector<std::uint8_t> phys;

@@ -80,8 +80,7 @@ std::optional<render::Picture> read_file(const std::string& path) {
   return decode(bytes);
 }
 
-bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale,
-                Packing packing) {
+bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale, Packing packing) {
   const std::vector<std::uint8_t> bytes = encode(picture, scale, packing);
   if (bytes.empty()) return false;
   if (replace == Replace::never) {

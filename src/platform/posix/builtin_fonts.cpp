@@ -17,6 +17,7 @@ namespace {
 // (the centre of each new row).
 std::vector<std::size_t> nearest_rows(int from, int height, int first = 0) {
   std::vector<std::size_t> rows;
+  rows.reserve(static_cast<std::size_t>(height));
   for (int r = 0; r < height; ++r) rows.push_back(static_cast<std::size_t>(first + (2 * r + 1) * from / (2 * height)));
   return rows;
 }
@@ -78,6 +79,14 @@ bool whole(const std::optional<CodedFont>& font) {
 
 }  // namespace
 
+// The Greek letters E0 to EF hex are taken from the ROM fonts like every other code. The ROM image
+// of the vgabios package was compared with them glyph for glyph: its 8 x 14 font differs only in
+// E0-E5, E7, E8, EA, ED and EE, its 8 x 8 font in those and in "2" and ";", its 8 x 16 font in 30
+// codes (a slashed zero, M, T, V, W, X, Y, Z, m, v, w, x among them). Its fonts are redrawn ones
+// from a public-domain collection, not read from a ROM, and its three fonts disagree with each
+// other on E1: a beta with a descender at 8 and 14 lines, the sharp s at 16. The TrueType fonts
+// are traced from dumps of the ROMs themselves and draw E1 as the sharp s at every height (code
+// page 437 uses it for both), which is what the PC showed.
 BuiltinFonts load_builtin_fonts() {
   const char* configured = std::getenv("VIDEZIZA_FONTDIR");
   const bool custom = configured != nullptr && *configured != '\0';

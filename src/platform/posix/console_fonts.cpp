@@ -139,7 +139,9 @@ std::optional<ConsoleFont> parse(const std::vector<std::uint8_t>& b) {
 
 std::optional<CodedFont> read_console_font(const std::string& folder, const std::string& name, int height) {
   for (const char* suffix : {".psfu.gz", ".psf.gz", ".psfu", ".psf"}) {
-    const auto bytes = read_file(folder + "/" + name + suffix);
+    std::string path = folder;
+    path.append("/").append(name).append(suffix);
+    const auto bytes = read_file(path);
     if (!bytes) continue;
     const auto font = parse(*bytes);
     if (!font || font->height != height) continue;
