@@ -108,15 +108,16 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
       vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
   session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
-  const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
+  const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines,
+                                        terminal.one_colour};
   vz::TeletypeConsole console(video);
   if (protocol == vz::pixels::Protocol::none) {
-    vz::term::TerminalDisplay display(video, session, traits);
+    vz::term::TerminalDisplay display(video, session, traits, terminal.alternate_screen);
     vz::term::TerminalKeyboard keyboard(display, session);
     vz::SteadyStopwatch stopwatch(&display);
     vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
     const int code = vz::run_program(pc, command_line);
-    display.finish();
+    display.finish(console.printed());
     std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
     return code;
   }
@@ -125,7 +126,7 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   vz::SteadyStopwatch stopwatch(&display);
   vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
   const int code = vz::run_program(pc, command_line);
-  display.finish();
+  display.finish(console.printed());
   if (display.was_too_small())
     std::fprintf(stderr, "videziza: the terminal was too small for the PC's picture (%d x %d pixels): shown as text\n",
                  vz::render::kWidth, vz::render::kHeight);
@@ -184,14 +185,15 @@ int main(int argc, char** argv) {
       if (display_chosen("pixels"))
         return tell_notes(files, run_in_pixels(*session, terminal, video, files, lpt, random, command_line));
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
-      const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines};
-      vz::term::TerminalDisplay display(video, *session, traits);
+      const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines,
+                                            terminal.one_colour};
+      vz::term::TerminalDisplay display(video, *session, traits, terminal.alternate_screen);
       vz::term::TerminalKeyboard keyboard(display, *session);
       vz::SteadyStopwatch stopwatch(&display);
       vz::TeletypeConsole console(video);
       vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
       const int code = vz::run_program(pc, command_line);
-      display.finish();
+      display.finish(console.printed());
       return tell_notes(files, code);
     }
   }

@@ -6,6 +6,7 @@ void TeletypeConsole::clear() {
   for (int i = 0; i < video_.cell_count(); ++i) video_.put(i, 32, attr_);
   video_.set_cursor(0, 0);
   pending_wrap_ = false;
+  printed_.clear();
 }
 
 void TeletypeConsole::set_colours(int foreground, int background) {
@@ -25,6 +26,9 @@ void TeletypeConsole::new_line() {
 // A character written into the last column leaves the cursor there with a pending wrap, so a text
 // of exactly one row followed by the line end takes one row, not two.
 void TeletypeConsole::print_line(std::string_view text, ConsoleStream) {
+  // Each line takes a row at least: only the last screenful of lines can still show.
+  if (printed_.size() >= static_cast<std::size_t>(video_.rows())) printed_.erase(printed_.begin());
+  printed_.emplace_back(text);
   for (char byte : text) {
     if (pending_wrap_) new_line();
     const int row = video_.cursor_row();

@@ -1,4 +1,8 @@
 #pragma once
+#include <span>
+#include <string>
+#include <vector>
+
 #include "pc/text_adapter.hpp"
 #include "platform/console.hpp"
 
@@ -13,12 +17,15 @@ class TeletypeConsole final : public Console {
   void set_colours(int foreground, int background) override;
   void print_line(std::string_view text, ConsoleStream stream) override;
   bool is_screen() const override { return true; }
+  // The lines printed since the screen was last cleared, as they were given.
+  std::span<const std::string> printed() const { return printed_; }
 
  private:
   void new_line();
   TextAdapter& video_;
   std::uint8_t attr_ = 7;
   bool pending_wrap_ = false;
+  std::vector<std::string> printed_;
 };
 
 }  // namespace vz

@@ -10,7 +10,7 @@ namespace vz::pixels {
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
                              Protocol protocol, int output_fd, const TerminalAnswers& answers)
     : video_(video), session_(session), protocol_(protocol), output_fd_(output_fd), answers_(answers), text_(traits) {
-  std::string emergency = term::emergency_bytes(traits);
+  std::string emergency{vz::esc::kFrameReset};
   if (protocol_ == Protocol::kitty) emergency += esc::kKittyDeleteAll;
   session_.set_emergency_bytes(emergency);
   lay_out(false);
@@ -134,7 +134,7 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   session_.write(out);
 }
 
-void PixelsDisplay::finish() {
+void PixelsDisplay::finish(std::span<const std::string> printed) {
   if (finished_) return;
   finished_ = true;
   std::string out;
@@ -143,7 +143,7 @@ void PixelsDisplay::finish() {
   else if (painter_)
     out = painter_->clear();
   session_.write(out);
-  session_.close(term::console_text(video_));
+  session_.close(term::final_text(video_, printed));
 }
 
 }  // namespace vz::pixels

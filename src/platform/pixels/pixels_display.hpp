@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "pc/text_adapter.hpp"
 #include "platform/pixels/painter.hpp"
@@ -36,8 +38,9 @@ class PixelsDisplay final : public term::KeyWaitDisplay {
   void present_now() override;
   std::uint64_t next_change_us() const override;
   // Takes the images off the screen, leaves the alternate screen, writes the PC screen's text on
-  // the normal screen and gives the terminal back.
-  void finish();
+  // the normal screen (the console's lines printed since it was last cleared, where the screen
+  // still shows them) and gives the terminal back.
+  void finish(std::span<const std::string> printed = {});
   // Whether the terminal was too small for the picture at some time (it showed text then).
   bool was_too_small() const { return was_too_small_; }
 

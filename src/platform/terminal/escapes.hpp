@@ -3,6 +3,7 @@
 // builders are 0-based; the sequences themselves count from 1. Parameters are ECMA-48 / DEC
 // (VT100, VT220, VT510) as xterm implements them.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,19 @@ inline constexpr std::string_view kCarriageReturn = "\r";
 // current background appears (output post-processing is off, so no carriage return is added).
 inline constexpr std::string_view kLineFeed = "\n";
 
+// The one list of what undoes every state a frame may leave on the terminal, written at the end
+// and by the way out that cannot wait (a signal): a synchronized update ended, the scroll region
+// the whole screen again, default colours, the cursor shown.
+inline constexpr std::string_view kFrameReset = "\x1b[?2026l\x1b[r\x1b[0m\x1b[?25h";
+constexpr bool joined(std::string_view whole, std::initializer_list<std::string_view> parts) {
+  for (std::string_view part : parts) {
+    if (whole.substr(0, part.size()) != part) return false;
+    whole.remove_prefix(part.size());
+  }
+  return whole.empty();
+}
+static_assert(joined(kFrameReset, {kEndSync, kResetScrollRegion, kResetColours, kShowCursor}));
+
 // DECSET 1049: the alternate screen, entered with the cursor saved and the screen cleared; left
 // with the normal screen and its cursor back as they were. Nothing on it reaches the scrollback.
 inline constexpr std::string_view kEnterAlternateScreen = "\x1b[?1049h";
@@ -77,6 +91,10 @@ inline constexpr std::string_view kSingleWidthLine = "\x1b#5";
 // SGR parameter texts, joined with ";" inside one "CSI ... m".
 inline constexpr std::string_view kSgrBlink = "5";
 inline constexpr std::string_view kSgrNoBlink = "25";
+// One-colour output: all attributes off, bold, reverse video (VT100).
+inline constexpr std::string_view kSgrAllOff = "0";
+inline constexpr std::string_view kSgrBold = "1";
+inline constexpr std::string_view kSgrReverse = "7";
 
 inline void append_number(std::string& out, unsigned n) {
   char digits[12];

@@ -150,4 +150,25 @@ void append_sgr_colour(std::string& out, bool background, ColourCode code) {
   }
 }
 
+float luminance(Rgb666 palette_value) {
+  const Rgb888 c = to_rgb888(palette_value);
+  return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
+
+std::string one_colour_sgr(const std::optional<OneColourPen>& from, const OneColourPen& to) {
+  if (from == to) return {};
+  const bool off = !from || (from->bold && !to.bold) || (from->blink && !to.blink) || (from->reversed && !to.reversed);
+  const OneColourPen had = off ? OneColourPen{} : *from;
+  std::string out{off ? esc::kSgrAllOff : ""};
+  auto add = [&out](bool on, bool was, std::string_view sgr) {
+    if (!on || was) return;
+    if (!out.empty()) out += ';';
+    out += sgr;
+  };
+  add(to.bold, had.bold, esc::kSgrBold);
+  add(to.blink, had.blink, esc::kSgrBlink);
+  add(to.reversed, had.reversed, esc::kSgrReverse);
+  return out;
+}
+
 }  // namespace vz::term

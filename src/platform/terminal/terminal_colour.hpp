@@ -2,6 +2,7 @@
 // How an adapter colour (a 6-bit palette entry) is named to the terminal, at the colour depth the
 // terminal has.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "pc/text_adapter.hpp"
@@ -36,6 +37,10 @@ using ColourCode = std::uint32_t;
 inline constexpr ColourCode kIndexedFlag = 0x01000000;
 inline constexpr ColourCode kPcColourFlag = 0x02000000;
 inline constexpr ColourCode kAnsiColourFlag = 0x04000000;
+// One-colour output: a foreground code is plain or bold, a background code plain or reversed.
+inline constexpr ColourCode kOneColourFlag = 0x08000000;
+inline constexpr ColourCode kOneColourBold = kOneColourFlag | 1;
+inline constexpr ColourCode kOneColourReversed = kOneColourFlag | 2;
 
 // The code of a palette value. On the console a background may only be one of the eight dark
 // colours while attribute bit 7 blinks (the blink bit is the bright-background bit there).
@@ -45,5 +50,21 @@ ColourCode colour_code(Rgb666 palette_value, ColourDepth depth, bool background 
 // bright colours through bold and through the blink bit; elsewhere "3n" / "9n" and "4n" / "10n"
 // (blinking text there really blinks).
 void append_sgr_colour(std::string& out, bool background, ColourCode code);
+
+// The relative luminance of a palette value as shown (sRGB in linear light, 0 to 1): one-colour
+// output reverses a cell whose background is lighter than its foreground.
+float luminance(Rgb666 palette_value);
+
+// The attributes of one-colour output.
+struct OneColourPen {
+  bool bold = false;
+  bool blink = false;
+  bool reversed = false;
+  friend bool operator==(const OneColourPen&, const OneColourPen&) = default;
+};
+// The SGR parameter text that takes a terminal from pen `from` (nullopt: not known) to `to`:
+// where an attribute goes off, SGR 0 and those that stay on (a VT100 knows no SGR 22, 25 or 27);
+// else only those that come on. Empty when nothing changes.
+std::string one_colour_sgr(const std::optional<OneColourPen>& from, const OneColourPen& to);
 
 }  // namespace vz::term

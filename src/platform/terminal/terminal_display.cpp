@@ -1,23 +1,18 @@
 #include "platform/terminal/terminal_display.hpp"
 
 #include "pc/cp437.hpp"
+#include "platform/console_text.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
 
-std::string emergency_bytes(TerminalTraits) {
-  std::string out;
-  out += esc::kEndSync;
-  out += esc::kResetScrollRegion;
-  out += esc::kResetColours;
-  out += esc::kShowCursor;
-  return out;
-}
-
-TerminalDisplay::TerminalDisplay(TextAdapter& video, TerminalSession& session, TerminalTraits traits)
-    : video_(video), session_(session), writer_(traits), size_(session.size()) {
-  session_.set_emergency_bytes(emergency_bytes(traits));
+TerminalDisplay::TerminalDisplay(TextAdapter& video, TerminalSession& session, TerminalTraits traits,
+                                 bool alternate_screen)
+    : video_(video), session_(session), writer_(traits), size_(session.size()), alternate_screen_(alternate_screen) {
+  // A way out that cannot wait for the display (a signal) resets what frames set; the session adds
+  // the undoing of the modes it set.
+  session_.set_emergency_bytes(esc::kFrameReset);
 }
 
 std::uint64_t TerminalDisplay::present(std::uint64_t now_us) {
@@ -46,6 +41,15 @@ void TerminalDisplay::present_now() {
   draw(steady_now_us());
 }
 
+std::string final_text(const TextAdapter& video, std::span<const std::string> printed) {
+  std::string text;
+  for (const std::string& line : console_lines_shown(video, printed)) {
+    text += line;
+    text += esc::kNextRow;
+  }
+  return text;
+}
+
 bool shows_something(const TextAdapter& video) {
   if (!(video.palette(video.border_entry()) == Rgb666{})) return true;
   for (int i = 0; i < video.cell_count(); ++i) {
@@ -62,25 +66,33 @@ void TerminalDisplay::draw(std::uint64_t now_us) {
   drawn_generation_ = video_.generation();
   last_frame_us_ = now_us;
   drawn_ = true;
-  if (!on_alternate_screen_) {
+  if (!viewing_) {
     if (!shows_something(video_)) return;
-    std::string enter{esc::kEnterAlternateScreen};
-    enter += esc::kAlternateScrollOn;
-    std::string leave{esc::kAlternateScrollOff};
-    leave += esc::kLeaveAlternateScreen;
-    on_alternate_screen_ = session_.set_mode(enter, leave);
+    if (alternate_screen_) {
+      std::string enter{esc::kEnterAlternateScreen};
+      enter += esc::kAlternateScrollOn;
+      std::string leave{esc::kAlternateScrollOff};
+      leave += esc::kLeaveAlternateScreen;
+      viewing_ = session_.set_mode(enter, leave);
+    } else {
+      // The first frame clears the screen; every way out clears it again (a suspension too, after
+      // which the frame is drawn anew), so nothing of the document stays behind.
+      std::string clear{esc::kResetColours};
+      clear += esc::kEraseScreen;
+      viewing_ = session_.set_mode({}, clear);
+    }
     writer_.invalidate();
   }
   session_.write(writer_.frame(video_, scrolls, size_.rows, size_.columns));
   if (writer_.cursor_style_sent()) session_.note_cursor_style_changed();
 }
 
-void TerminalDisplay::finish() {
+void TerminalDisplay::finish(std::span<const std::string> printed) {
   if (finished_) return;
   finished_ = true;
   // Before the alternate screen is left: the scroll region belongs to the terminal, not to a screen.
   session_.write(writer_.reset());
-  session_.close(console_text(video_));
+  session_.close(final_text(video_, printed));
 }
 
 }  // namespace vz::term

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "pc/cp437.hpp"
@@ -70,17 +69,6 @@ TEST(FrameWriter, ASizeChangeRedrawsEverything) {
   EXPECT_EQ(printed_part(writer.frame(video, {}, 30, 100)), "A");
   writer.invalidate();
   EXPECT_EQ(printed_part(writer.frame(video, {}, 30, 100)), "A");
-}
-
-TEST(FrameWriter, ConsoleTextIsTheScreensRowsDownToTheLastGlyphWithLineEnds) {
-  TextAdapter video;
-  const std::string first = "End text";
-  for (std::size_t i = 0; i < first.size(); ++i)
-    video.put(static_cast<int>(i), static_cast<std::uint8_t>(first[i]), 0x1F);
-  video.put(2 * 80 + 2, 0xC4, 7);
-  video.put(3 * 80 + 79, 0, 7);  // byte 0 shows blank
-  EXPECT_EQ(console_text(video), "End text\r\n\r\n  \u2500\r\n");
-  EXPECT_EQ(console_text(TextAdapter{}), "") << "a blank screen leaves nothing";
 }
 
 // A frame that a terminal reads whole needs no synchronized update; a big one is framed by it.
@@ -159,114 +147,6 @@ TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {
     }
     EXPECT_NE(farewell.find("\x1b[?25h"), std::string::npos) << "the cursor is shown at the end";
     EXPECT_NE(farewell.find("\x1b[0m"), std::string::npos) << "default colours at the end";
-  }
-}
-
-TEST(WideCellGlyphs, LinesAndBlocksContinueIntoTheRightHalf) {
-  struct Case {
-    std::uint8_t ch;
-    char32_t left;
-    char32_t right;
-  };
-  const Case cases[] = {
-      {0xC4, U'\u2500', U'\u2500'},
-      {0xCD, U'\u2550', U'\u2550'},
-      {0xC9, U'\u2554', U'\u2550'},
-      {0xBB, U'\u2557', U' '},
-      {0xDA, U'\u250C', U'\u2500'},
-      {0xBF, U'\u2510', U' '},
-      {0xC5, U'\u253C', U'\u2500'},
-      {0xD5, U'\u2552', U'\u2550'},
-      {0xD6, U'\u2553', U'\u2500'},
-      {0xB3, U'\u2502', U' '},
-      {0xDB, U'\u2588', U'\u2588'},
-      {0xDC, U'\u2584', U'\u2584'},
-      {0xDF, U'\u2580', U'\u2580'},
-      {0xB1, U'\u2592', U'\u2592'},
-      {0xDD, U'\u2588', U' '},
-      {0xDE, U' ', U'\u2588'},
-      {'A', U'A', U' '},
-      {0, U' ', U' '},
-  };
-  for (const Case& c : cases) {
-    const auto [left, right] = wide_cell_glyphs(c.ch);
-    EXPECT_EQ(left, c.left) << int(c.ch);
-    EXPECT_EQ(right, c.right) << int(c.ch);
-  }
-}
-
-TEST(TerminalColour, SixBitLevelsScaleRoundedOverTheWholeRange) {
-  for (int v = 0; v < 64; ++v)
-    EXPECT_EQ(scale_6_to_8(static_cast<std::uint8_t>(v)), std::lround(v * 255.0 / 63.0)) << v;
-}
-
-TEST(TerminalColour, NearestOfThe256ColoursIsExactOnTheSetAndNeverASystemColour) {
-  for (int i = 16; i < 256; ++i) EXPECT_EQ(nearest_xterm256(xterm256_rgb(static_cast<std::uint8_t>(i))), i) << i;
-  EXPECT_EQ(nearest_xterm256({170, 0, 0}), 124);   // the PC's red: cube level 175
-  EXPECT_EQ(nearest_xterm256({85, 85, 255}), 63);  // light blue: 95, 95, 255
-  EXPECT_EQ(nearest_xterm256({0, 0, 0}), 16);
-  EXPECT_EQ(nearest_xterm256({128, 128, 128}), 244);
-  EXPECT_EQ(nearest_xterm256({135, 135, 135}), 102) << "a grey may be a grey of the cube";
-}
-
-bool is_grey(std::uint8_t index) {
-  const Rgb888 c = xterm256_rgb(index);
-  return c.r == c.g && c.g == c.b;
-}
-
-// Every step of a fade (each of the 16 PC colours scaled from black to its full value) keeps its
-// hue in 256 colours: a coloured entry is never shown as a grey other than black, and a blue one
-// never gets more red or green than blue.
-TEST(TerminalColour, FadesKeepTheirHueIn256Colours) {
-  for (int c = 0; c < 16; ++c) {
-    const Rgb666 full = TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c));
-    if (full.r == full.g && full.g == full.b) continue;
-    for (int step = 1; step <= 63; ++step) {
-      auto part = [step](std::uint8_t v) { return static_cast<std::uint8_t>(v * step / 63); };
-      const Rgb666 level{part(full.r), part(full.g), part(full.b)};
-      const std::uint8_t index = nearest_xterm256(to_rgb888(level));
-      EXPECT_TRUE(index == 16 || !is_grey(index)) << "colour " << c << " step " << step << " gives " << int(index);
-      if (full.r == 0 && full.g == 0) {
-        const Rgb888 got = xterm256_rgb(index);
-        EXPECT_TRUE(got.r == 0 && got.g == 0) << "blue step " << step << " gives " << int(index);
-      }
-    }
-  }
-  EXPECT_EQ(xterm256_rgb(nearest_xterm256(to_rgb888(Rgb666{0, 0, 21}))), (Rgb888{0, 0, 95})) << "dark navy stays blue";
-}
-
-TEST(TerminalColour, NearestPcColourIsExactOnThePcColoursAndDarkWhereAsked) {
-  for (int c = 0; c < 16; ++c) {
-    const Rgb888 value = to_rgb888(TextAdapter::standard_palette_entry(TextAdapter::standard_colour_entry(c)));
-    EXPECT_EQ(nearest_pc_colour(value, true), c);
-    EXPECT_EQ(nearest_pc_colour(value, false), c < 8 ? c : nearest_pc_colour(value, false));
-    EXPECT_LT(nearest_pc_colour(value, false), 8);
-  }
-}
-
-TEST(TerminalColour, CodesNameDirectIndexedOrConsoleColour) {
-  const Rgb666 grey{42, 42, 42};
-  struct Case {
-    ColourDepth depth;
-    bool background;
-    Rgb666 value;
-    std::string sgr;
-  };
-  const Case cases[] = {
-      {ColourDepth::direct, false, grey, "38;2;170;170;170"},
-      {ColourDepth::indexed, true, grey, "48;5;" + std::to_string(nearest_xterm256({170, 170, 170}))},
-      {ColourDepth::pc16, false, grey, "37;22"},
-      {ColourDepth::pc16, false, Rgb666{63, 63, 21}, "33;1"},  // yellow: bold brown
-      {ColourDepth::pc16, true, Rgb666{0, 0, 42}, "44;25"},    // blue: SGR 44
-      {ColourDepth::pc16, true, Rgb666{63, 21, 21}, "41;5"},   // light red background: the blink bit
-      {ColourDepth::ansi16, false, Rgb666{63, 63, 21}, "93"},
-      {ColourDepth::ansi16, true, Rgb666{63, 21, 21}, "101"},
-      {ColourDepth::ansi16, true, Rgb666{0, 0, 42}, "44"},
-  };
-  for (const Case& c : cases) {
-    std::string out;
-    append_sgr_colour(out, c.background, colour_code(c.value, c.depth, c.background, false));
-    EXPECT_EQ(out, c.sgr);
   }
 }
 

@@ -1,0 +1,213 @@
+#include "platform/terminal/frame_layout.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+#include "pc/cp437.hpp"
+
+namespace vz::term {
+
+namespace {
+
+constexpr char32_t kFullBlock = 0x2588;
+constexpr int kPcScreenColumns = 80;  // terminal columns of both PC modes (40 cells are two wide)
+constexpr int kBorderSlot = 32;
+
+// Code page 437 glyphs whose right edge carries a single horizontal stroke (─ ┌ └ ├ ┬ ┴ ┼ ╓ ╙ ╟
+// ╥ ╨ ╫) or a double one (═ ╔ ╚ ╠ ╦ ╩ ╬ ╒ ╘ ╞ ╤ ╧ ╪), and the shades and blocks that fill the cell's
+// width (░ ▒ ▓ █ ▄ ▀).
+constexpr std::string_view kSingleStrokeRight = "\xC4\xDA\xC0\xC3\xC2\xC1\xC5\xD6\xD3\xC7\xD2\xD0\xD7";
+constexpr std::string_view kDoubleStrokeRight = "\xCD\xC9\xC8\xCC\xCB\xCA\xCE\xD5\xD4\xC6\xD1\xCF\xD8";
+constexpr std::string_view kFullWidth = "\xB0\xB1\xB2\xDB\xDC\xDF";
+constexpr std::uint8_t kLeftHalfBlock = 0xDD;   // ▌
+constexpr std::uint8_t kRightHalfBlock = 0xDE;  // ▐
+
+bool holds(std::string_view set, std::uint8_t ch) {
+  return set.find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
+TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
+  if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, bg, false};
+  return TermCell{glyph, fg, bg, blink};
+}
+
+std::string size_text(int columns, int rows, const char* between) {
+  return std::to_string(columns) + between + std::to_string(rows);
+}
+
+}  // namespace
+
+std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
+  const char32_t g = cp437::glyph(ch);
+  if (ch == kLeftHalfBlock) return {kFullBlock, kBlankGlyph};
+  if (ch == kRightHalfBlock) return {kBlankGlyph, kFullBlock};
+  if (holds(kFullWidth, ch)) return {g, g};
+  if (holds(kSingleStrokeRight, ch)) return {g, U'\u2500'};
+  if (holds(kDoubleStrokeRight, ch)) return {g, U'\u2550'};
+  return {g, kBlankGlyph};
+}
+
+FrameLayout::FrameLayout(TerminalTraits traits) : traits_(traits) {
+  for (int b = 0; b < 256; ++b) glyphs_[static_cast<std::size_t>(b)] = cp437::glyph(static_cast<std::uint8_t>(b));
+  if (traits_.one_colour) {
+    notice_fg_ = kOneColourFlag;
+    notice_bg_ = kOneColourReversed;
+  } else {
+    notice_fg_ = colour_code(TextAdapter::standard_palette_entry(0), traits_.depth);
+    notice_bg_ = colour_code(TextAdapter::standard_palette_entry(7), traits_.depth, true, true);
+  }
+}
+
+ColourCode FrameLayout::code_of(int slot, Rgb666 value, bool background, bool blinking) {
+  const bool dark_only = background && blinking;
+  CodeCache& c = codes_[static_cast<std::size_t>(slot)];
+  if (!c.known || !(c.rgb == value) || c.dark_only != dark_only) {
+    c.code = colour_code(value, traits_.depth, background, dark_only);
+    c.rgb = value;
+    c.dark_only = dark_only;
+    c.known = true;
+  }
+  return c.code;
+}
+
+FrameLayout::ColourState FrameLayout::colour_state(const TextAdapter& video) {
+  ColourState state;
+  state.blinking = video.blinking();
+  state.columns = video.columns();
+  state.rows = video.rows();
+  if (traits_.one_colour) {
+    // The colours as the palette in effect shows them decide reverse video; the bright foregrounds
+    // are bold. The border, outside the picture, stays plain.
+    std::array<float, 16> light{};
+    std::array<Rgb666, 16> rgb{};
+    for (int c = 0; c < 16; ++c) {
+      rgb[static_cast<std::size_t>(c)] = video.colour_rgb(c);
+      light[static_cast<std::size_t>(c)] = luminance(rgb[static_cast<std::size_t>(c)]);
+      state.fg[static_cast<std::size_t>(c)] = c >= 8 ? kOneColourBold : kOneColourFlag;
+      state.bg[static_cast<std::size_t>(c)] = kOneColourFlag;
+    }
+    for (std::size_t b = 0; b < 16; ++b)
+      for (std::size_t f = 0; f < 16; ++f) {
+        if (light[b] > light[f]) state.lighter[b] = static_cast<std::uint16_t>(state.lighter[b] | (1u << f));
+        if (rgb[b] == rgb[f]) state.same[b] = static_cast<std::uint16_t>(state.same[b] | (1u << f));
+      }
+    state.border = kOneColourFlag;
+    return state;
+  }
+  for (int c = 0; c < 16; ++c) {
+    state.fg[static_cast<std::size_t>(c)] = code_of(c, video.colour_rgb(c), false, state.blinking);
+    state.bg[static_cast<std::size_t>(c)] = code_of(16 + c, video.colour_rgb(c), true, state.blinking);
+  }
+  state.border = code_of(kBorderSlot, video.palette(video.border_entry()), true, state.blinking);
+  return state;
+}
+
+bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
+  rows_ = std::clamp(rows, 1, kMaxRows);
+  columns_ = std::clamp(columns, 1, kMaxColumns);
+  ColourState state = colour_state(video);
+  const bool changed = !laid_out_ || !(state == state_);
+  state_ = state;
+  laid_out_ = true;
+
+  const bool forty = video.columns() == 40;
+  geo_ = Geometry{};
+  geo_.dwl = forty && traits_.double_width_lines && columns_ >= 2;
+  geo_.wide = forty && !geo_.dwl;
+  geo_.notice = rows_ < video.rows() || columns_ < kPcScreenColumns;
+  const int usable_rows = rows_ - (geo_.notice ? 1 : 0);
+  geo_.shown_rows = std::clamp(usable_rows, 0, video.rows());
+  geo_.row_offset = std::max(0, (usable_rows - video.rows()) / 2);
+  geo_.column_offset =
+      geo_.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2) : std::max(0, (columns_ - kPcScreenColumns) / 2);
+
+  cells_ = video.save_cells();
+  wanted_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
+  row_composed_.assign(static_cast<std::size_t>(rows_), 0);
+  return changed;
+}
+
+void FrameLayout::compose_notice(TermCell* out) const {
+  // The size notice: the size the screen needs and the size the terminal has, in the PC's reverse
+  // video, shortened where the terminal is narrow.
+  const std::string needed = size_text(kPcScreenColumns, state_.rows, " x ");
+  const std::string there = size_text(columns_, rows_, " x ");
+  std::string text = " The screen needs " + needed + ", the terminal has " + there;
+  if (static_cast<int>(text.size()) > columns_)
+    text = size_text(kPcScreenColumns, state_.rows, "x") + ">" + size_text(columns_, rows_, "x");
+  for (int c = 0; c < columns_; ++c) {
+    const char32_t glyph =
+        c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[static_cast<std::size_t>(c)]) : kBlankGlyph;
+    out[c] = make_cell(glyph, notice_fg_, notice_bg_, false);
+  }
+}
+
+TermCell FrameLayout::compose_cell(Cell cell, char32_t glyph) const {
+  // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
+  const int background = background_colour(cell.attr, state_.blinking);
+  const int foreground = cell.attr & 15;
+  const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+  if (traits_.one_colour) {
+    const auto b = static_cast<std::size_t>(background);
+    const unsigned f = 1u << foreground;
+    // A glyph in the colour of its background shows nothing on the PC either.
+    if ((state_.same[b] & f) != 0) glyph = kBlankGlyph;
+    const ColourCode bg = (state_.lighter[b] & f) != 0 ? kOneColourReversed : kOneColourFlag;
+    return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg, blink);
+  }
+  TermCell t = make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)],
+                         state_.bg[static_cast<std::size_t>(background)], blink);
+  // The console's blink is its attribute bit 7, which its background colour code carries.
+  if (traits_.depth == ColourDepth::pc16 && t.blink) {
+    t.bg |= 8;
+    t.blink = false;
+  }
+  return t;
+}
+
+void FrameLayout::compose_row(int r) {
+  TermCell* out = wanted_.data() + static_cast<std::ptrdiff_t>(r) * columns_;
+  row_composed_[static_cast<std::size_t>(r)] = 1;
+  const TermCell border{kBlankGlyph, 0, state_.border, false};
+  if (geo_.notice && r == rows_ - 1) {
+    compose_notice(out);
+    return;
+  }
+  const int p = pc_row_of(r);
+  if (p < 0) {
+    std::fill_n(out, columns_, border);
+    return;
+  }
+  const int width = row_width(r);
+  const int scale = geo_.wide ? 2 : 1;
+  const int start = std::min(geo_.column_offset, width);
+  const int inside = std::min(state_.columns * scale, width - start);
+  std::fill_n(out, start, border);
+  const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(p) * state_.columns;
+  for (int c = 0; c < inside; ++c) {
+    const Cell cell = row[c / scale];
+    char32_t glyph = glyphs_[cell.ch];
+    if (scale == 2) {
+      const auto halves = wide_cell_glyphs(cell.ch);
+      glyph = (c % 2 == 0) ? halves.first : halves.second;
+    }
+    out[start + c] = compose_cell(cell, glyph);
+  }
+  std::fill(out + start + inside, out + width, border);
+  std::fill(out + width, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
+}
+
+std::optional<std::pair<int, int>> FrameLayout::cursor_position(const TextAdapter& video) const {
+  const int scale = geo_.wide ? 2 : 1;
+  const int pc_row = video.cursor_row();
+  const int pc_column = video.cursor_column();
+  const int row = pc_row + geo_.row_offset;
+  const int column = geo_.column_offset + pc_column * scale;
+  const bool visible = video.cursor_visible() && pc_row >= 0 && pc_row < geo_.shown_rows && pc_column >= 0 &&
+                       pc_column < video.columns() && column < row_width(row);
+  if (!visible) return std::nullopt;
+  return std::pair{row, column};
+}
+
+}  // namespace vz::term

@@ -1,0 +1,145 @@
+#pragma once
+// What each terminal cell should show for the text adapter's present state: the PC screen in the
+// middle of the terminal with the border colour all around it (as a monitor shows the overscan
+// around the picture), cut and with a size notice in a terminal too small, 40 columns as
+// double-width lines or two terminal columns per cell, and every cell's glyph and colours at the
+// terminal's depth. Pure: it knows nothing of what the terminal shows now (the frame writer does).
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "pc/text_adapter.hpp"
+#include "platform/terminal/terminal_colour.hpp"
+
+namespace vz::term {
+
+// What the terminal understands beyond the VT220 base.
+struct TerminalTraits {
+  ColourDepth depth = ColourDepth::indexed;
+  bool cursor_shapes = true;        // DECSCUSR (the Linux console does not know it)
+  bool double_width_lines = false;  // DECDWL drawn as wide glyphs (xterm, Konsole, mlterm, ...)
+  // No colours (terminfo colors below 8, or NO_COLOR set): reverse video and bold stand in for them.
+  bool one_colour = false;
+};
+
+// One terminal cell: a glyph in colours. Blanks are kept with foreground 0 and no blinking, since
+// neither shows on a blank.
+struct TermCell {
+  char32_t glyph = U' ';
+  ColourCode fg = 0;
+  ColourCode bg = 0;
+  bool blink = false;
+  friend bool operator==(const TermCell&, const TermCell&) = default;
+};
+
+// Glyphs with a meaning of their own to the frame writer.
+inline constexpr char32_t kBlankGlyph = U' ';
+// Cells past the end of a double-width line: the terminal has none there.
+inline constexpr char32_t kDeadGlyph = 0;
+
+// The line attribute of a terminal row.
+enum class LineWidth : std::uint8_t { single, wide };
+
+// The two terminal glyphs of a 40-column cell, which is two terminal columns wide: line and block
+// glyphs continue into the right half so that frames and bars stay unbroken, the half blocks
+// cover the half they name, and everything else leaves the right half blank.
+std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch);
+
+class FrameLayout {
+ public:
+  // The largest terminal a frame is laid out for; a larger one is drawn in its top-left part of
+  // this size.
+  static constexpr int kMaxRows = 512;
+  static constexpr int kMaxColumns = 1024;
+
+  // Where the PC screen lies in the terminal.
+  struct Geometry {
+    bool wide = false;      // 40 columns, two terminal columns per cell
+    bool dwl = false;       // 40 columns, each PC row a double-width line
+    bool notice = false;    // too small: the last row holds the size notice
+    int row_offset = 0;     // terminal row of PC row 0
+    int column_offset = 0;  // cell of PC column 0 in a PC row (a double-width cell on a DWL row)
+    int shown_rows = 0;     // PC rows on the terminal
+  };
+
+  explicit FrameLayout(TerminalTraits traits);
+
+  const TerminalTraits& traits() const { return traits_; }
+
+  // Takes the adapter's present state for a terminal of rows x columns (within the limits above).
+  // True when more than the adapter's cells changed since the last call (colours, border,
+  // blinking, the mode): every row may then look different.
+  bool lay_out(const TextAdapter& video, int rows, int columns);
+
+  int rows() const { return rows_; }
+  int columns() const { return columns_; }
+  const Geometry& geometry() const { return geo_; }
+  // The adapter's cells as laid out, row after row.
+  const std::vector<Cell>& cells() const { return cells_; }
+  int pc_columns() const { return state_.columns; }
+  // The PC row on terminal row r, or -1 for a border or notice row.
+  int pc_row_of(int r) const {
+    const int p = r - geo_.row_offset;
+    return p >= 0 && p < geo_.shown_rows ? p : -1;
+  }
+  // The cells of terminal row r: half the columns on a double-width line.
+  int row_width(int r) const { return geo_.dwl && pc_row_of(r) >= 0 ? columns_ / 2 : columns_; }
+  LineWidth line_width(int r) const { return geo_.dwl && pc_row_of(r) >= 0 ? LineWidth::wide : LineWidth::single; }
+  // The cell terminal row r should show at column c (composed with its row when first asked for).
+  const TermCell& at(int r, int c) {
+    if (!row_composed_[static_cast<std::size_t>(r)]) compose_row(r);
+    return wanted_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)];
+  }
+  // The terminal row and column of the adapter's cursor, where it is visible on the terminal.
+  std::optional<std::pair<int, int>> cursor_position(const TextAdapter& video) const;
+
+ private:
+  // Everything besides the cells that decides how a cell looks and where it goes.
+  struct ColourState {
+    std::array<ColourCode, 16> fg{};
+    std::array<ColourCode, 16> bg{};
+    // One colour: for each background, the foregrounds it is lighter than (bit per colour: the
+    // cell is reversed) and those it equals (the glyph cannot be seen).
+    std::array<std::uint16_t, 16> lighter{};
+    std::array<std::uint16_t, 16> same{};
+    ColourCode border = 0;
+    bool blinking = true;
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(const ColourState&, const ColourState&) = default;
+  };
+  // The code of a palette value as last worked out: finding the nearest of a terminal's colours
+  // is worth doing once per palette value, not once per frame.
+  struct CodeCache {
+    Rgb666 rgb;
+    bool dark_only = false;
+    bool known = false;
+    ColourCode code = 0;
+  };
+
+  ColourState colour_state(const TextAdapter& video);
+  ColourCode code_of(int slot, Rgb666 value, bool background, bool blinking);
+  void compose_row(int r);
+  void compose_notice(TermCell* out) const;
+  TermCell compose_cell(Cell cell, char32_t glyph) const;
+
+  TerminalTraits traits_;
+  std::array<char32_t, 256> glyphs_{};  // the code page 437 glyph table, at hand for every cell
+  std::array<CodeCache, 33> codes_{};   // the 16 colours as foreground, as background, the border
+  // The size notice's colours: the PC's reverse video, black on light grey.
+  ColourCode notice_fg_ = 0;
+  ColourCode notice_bg_ = 0;
+  int rows_ = 0;
+  int columns_ = 0;
+  Geometry geo_;
+  ColourState state_;
+  bool laid_out_ = false;
+  std::vector<Cell> cells_;
+  std::vector<TermCell> wanted_;
+  std::vector<char> row_composed_;
+};
+
+}  // namespace vz::term
