@@ -99,6 +99,7 @@ ScreenCell VtScreen::cell(int row, int column) const {
   out.bg = convert(screen_, c.bg, false);
   out.blink = c.attrs.blink != 0;
   out.bold = c.attrs.bold != 0;
+  out.reverse = c.attrs.reverse != 0;
   return out;
 }
 

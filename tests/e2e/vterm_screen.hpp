@@ -29,6 +29,7 @@ struct ScreenCell {
   ScreenColour bg;
   bool blink = false;
   bool bold = false;
+  bool reverse = false;
 };
 
 class VtScreen {

@@ -391,16 +391,23 @@ void FrameWriter::draw_changes(std::string& out) {
     set_line(out, r);
     // A row that scrolled in, filled in the pen's background, gets the cells the pen draws first:
     // each colour is then set once.
-    if (pen_first_[static_cast<std::size_t>(r)]) draw_row(out, r, true);
-    draw_row(out, r, false);
+    if (pen_first_[static_cast<std::size_t>(r)]) {
+      // The others then from the cursor to the row's end, and last the start of the row.
+      draw_row(out, r, true, 0, row_width(r));
+      const int split = cursor_known_ && cursor_row_ == r ? std::min(cursor_column_, row_width(r)) : 0;
+      draw_row(out, r, false, split, row_width(r));
+      draw_row(out, r, false, 0, split);
+    } else {
+      draw_row(out, r, false, 0, row_width(r));
+    }
   }
 }
 
-void FrameWriter::draw_row(std::string& out, int r, bool pen_only) {
-  const int width = row_width(r);
+void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int width) {
   const TermCell* wanted = &wanted_at(r, 0);
   const TermCell* shown = &shown_at(r, 0);
-  int c = 0;
+  const bool to_row_end_possible = width == row_width(r);
+  int c = from;
   while (c < width) {
     const TermCell& want = wanted[c];
     if (shown[c] == want || (pen_only && !pen_fits(want))) {
@@ -415,7 +422,7 @@ void FrameWriter::draw_row(std::string& out, int r, bool pen_only) {
         if (!(shown[end] == want)) ++changed;
         ++end;
       }
-      const bool to_line_end = end == width;
+      const bool to_line_end = end == width && to_row_end_possible;
       if (erasable(want.bg) && ((to_line_end && changed > 3) || changed > 6)) {
         move_to(out, r, c);
         use_background(out, want.bg);

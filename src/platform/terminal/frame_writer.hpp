@@ -59,8 +59,9 @@ class FrameWriter {
   void fill_for_scroll(std::string& out, int fill_row);
   void set_scroll_region(std::string& out, int top, int bottom);
   void draw_changes(std::string& out);
-  // Draws the row's changed cells, or (pen_only) only those the pen draws as it is.
-  void draw_row(std::string& out, int r, bool pen_only);
+  // Draws the row's changed cells in columns from..end-1, or (pen_only) only those the pen draws as
+  // it is.
+  void draw_row(std::string& out, int r, bool pen_only, int from, int end);
   void set_line(std::string& out, int r);
   void place_cursor(std::string& out, const TextAdapter& video);
   void move_to(std::string& out, int row, int column);
