@@ -1,0 +1,187 @@
+// The frame writer's pen and cursor: the fewest bytes that give the terminal a cell's colours and
+// put its cursor where the next cell goes.
+#include <string>
+
+#include "pc/utf8.hpp"
+#include "platform/terminal/escapes.hpp"
+#include "platform/terminal/frame_writer.hpp"
+
+namespace vz::term {
+
+namespace {
+
+void append_glyph(std::string& out, char32_t g) {
+  // The glyph table holds no control characters; this keeps it so whatever a table says.
+  if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = kBlankGlyph;
+  utf8::append(out, g);
+}
+
+int utf8_length(char32_t g) {
+  return g < 0x80 ? 1 : g < 0x800 ? 2 : g < 0x10000 ? 3 : 4;
+}
+
+}  // namespace
+
+bool FrameWriter::pen_fits(const TermCell& cell) const {
+  if (!pen_.bg_known || pen_.bg != cell.bg) return false;
+  if (cell.glyph == kBlankGlyph) return true;
+  return pen_.fg_known && pen_.fg == cell.fg && pen_.blink == cell.blink;
+}
+
+void FrameWriter::use_background(std::string& out, ColourCode bg) {
+  if (layout_.traits().one_colour) {
+    // Bold kept, blinking off: the console's erase would blink with the pen.
+    const bool bold = pen_.fg_known && pen_.fg == kOneColourBold;
+    use_one_colour(out, TermCell{U'x', bold ? kOneColourBold : kOneColourFlag, bg, false});
+    return;
+  }
+  if (pen_.bg_known && pen_.bg == bg) return;
+  out += esc::kSgrStart;
+  append_sgr_colour(out, true, bg);
+  out += esc::kSgrEnd;
+  pen_.bg = bg;
+  pen_.bg_known = true;
+}
+
+void FrameWriter::use_one_colour(std::string& out, const TermCell& cell) {
+  std::optional<OneColourPen> from;
+  if (pen_.fg_known && pen_.bg_known)
+    from = OneColourPen{pen_.fg == kOneColourBold, pen_.blink, pen_.bg == kOneColourReversed};
+  OneColourPen to{cell.fg == kOneColourBold, cell.blink, cell.bg == kOneColourReversed};
+  // Bold and blinking do not show on a blank: the pen keeps what it has.
+  if (cell.glyph == kBlankGlyph) {
+    to.bold = from && from->bold;
+    to.blink = from && from->blink;
+  }
+  const std::string params = one_colour_sgr(from, to);
+  if (!params.empty()) {
+    out += esc::kSgrStart;
+    out += params;
+    out += esc::kSgrEnd;
+  }
+  pen_ = Pen{to.bold ? kOneColourBold : kOneColourFlag, to.reversed ? kOneColourReversed : kOneColourFlag, to.blink,
+             true, true};
+}
+
+void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
+  if (pen_fits(cell)) return;
+  if (layout_.traits().one_colour) {
+    use_one_colour(out, cell);
+    return;
+  }
+  std::string params;
+  const bool blank = cell.glyph == kBlankGlyph;
+  if (!blank && pen_.blink != cell.blink) {
+    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    pen_.blink = cell.blink;
+  }
+  if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
+    if (!params.empty()) params += ';';
+    append_sgr_colour(params, false, cell.fg);
+    pen_.fg = cell.fg;
+    pen_.fg_known = true;
+  }
+  if (!pen_.bg_known || pen_.bg != cell.bg) {
+    if (!params.empty()) params += ';';
+    append_sgr_colour(params, true, cell.bg);
+    pen_.bg = cell.bg;
+    pen_.bg_known = true;
+  }
+  out += esc::kSgrStart;
+  out += params;
+  out += esc::kSgrEnd;
+}
+
+void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
+  append_glyph(out, cell.glyph);
+  shown_at(cursor_row_, cursor_column_) = cell;
+  ++cursor_column_;
+}
+
+// Whether the cells from..to of a row, written again as the pen draws them, take at most
+// max_bytes: then they cost less than a cursor move over them.
+bool FrameWriter::rewrite_fits(int row, int from, int to, int max_bytes) {
+  int bytes = 0;
+  for (int c = from; c < to; ++c) {
+    const TermCell& cell = wanted_at(row, c);
+    if (!pen_fits(cell)) return false;
+    bytes += utf8_length(cell.glyph);
+  }
+  return bytes <= max_bytes;
+}
+
+void FrameWriter::move_to(std::string& out, int row, int column) {
+  if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
+  if (cursor_known_ && cursor_row_ == row && column == 0) {
+    out += esc::kCarriageReturn;
+    cursor_column_ = 0;
+    return;
+  }
+  if (cursor_known_ && cursor_row_ == row && cursor_column_ < column) {
+    // A short gap of unchanged cells that the pen can draw costs less written again than moved over.
+    const int gap = column - cursor_column_;
+    if (gap <= 4 && rewrite_fits(row, cursor_column_, column, gap == 1 ? 3 : 4)) {
+      for (int c = cursor_column_; c < column; ++c) put_glyph(out, wanted_at(row, c));
+      return;
+    }
+    esc::append_cursor_forward(out, gap);
+    cursor_column_ = column;
+    return;
+  }
+  // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
+  // scroll.
+  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_;
+  if (next_row && column <= 4 && rewrite_fits(row, 0, column, 4)) {
+    // The start of the next row: a line end, and the first few cells written again where the pen
+    // draws them, costs less than a cursor position.
+    out += esc::kNextRow;
+    cursor_row_ = row;
+    cursor_column_ = 0;
+    for (int c = 0; c < column; ++c) put_glyph(out, wanted_at(row, c));
+    return;
+  }
+  std::string position;
+  esc::append_cursor_to(position, row, column);
+  std::string back;
+  if (cursor_known_ && row == cursor_row_ && column > 0) {
+    // Back along the row: a carriage return and a move to the right may be shorter.
+    back += esc::kCarriageReturn;
+    esc::append_cursor_forward(back, column);
+  }
+  if (next_row && column == 0)
+    out += esc::kNextRow;
+  else if (!back.empty() && back.size() < position.size())
+    out += back;
+  else
+    out += position;
+  cursor_row_ = row;
+  cursor_column_ = column;
+  cursor_known_ = true;
+}
+
+void FrameWriter::place_cursor(std::string& out, const TextAdapter& video) {
+  const auto position = layout_.cursor_position(video);
+  if (!position) {
+    if (cursor_shown_) out += esc::kHideCursor;
+    cursor_shown_ = false;
+    return;
+  }
+  const auto [row, column] = *position;
+  if (!(cursor_known_ && cursor_row_ == row && cursor_column_ == column)) {
+    esc::append_cursor_to(out, row, column);
+    cursor_row_ = row;
+    cursor_column_ = column;
+    cursor_known_ = true;
+  }
+  const std::uint16_t shape = video.cursor_shape();
+  if (layout_.traits().cursor_shapes && !(shape_known_ && shape_sent_ == shape)) {
+    // The PC's standard cursor (lines 6 to 7 of the cell) is an underline; a taller one a block.
+    out += shape == TextAdapter::kCursorStandard ? esc::kCursorSteadyUnderline : esc::kCursorSteadyBlock;
+    shape_sent_ = shape;
+    shape_known_ = true;
+  }
+  if (!cursor_shown_) out += esc::kShowCursor;
+  cursor_shown_ = true;
+}
+
+}  // namespace vz::term
