@@ -87,4 +87,51 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
   return "";
 }
 
+std::string one_colour_difference(const TextAdapter& video, const VtScreen& screen) {
+  const int rows = screen.rows();
+  const int columns = screen.columns();
+  const int scale = video.columns() == 40 ? 2 : 1;
+  const bool notice = rows < video.rows() || columns < 80;
+  const int usable = rows - (notice ? 1 : 0);
+  const int shown = std::clamp(usable, 0, video.rows());
+  const int row_offset = std::max(0, (usable - video.rows()) / 2);
+  const int column_offset = std::max(0, (columns - 80) / 2);
+  for (int r = 0; r < rows; ++r) {
+    const int p = r - row_offset;
+    const bool pc_row = p >= 0 && p < shown && !(notice && r == rows - 1);
+    for (int c = 0; c < columns; ++c) {
+      const ScreenCell got = screen.cell(r, c);
+      const std::string at = " at " + std::to_string(r) + "," + std::to_string(c);
+      if (!got.fg.is_default || !got.bg.is_default) return "a colour" + at;
+      if (notice && r == rows - 1) {
+        if (!got.reverse) return "notice not reversed" + at;
+        continue;
+      }
+      char32_t glyph = U' ';
+      bool reversed = false;
+      bool bold = false;
+      bool blink = false;
+      const int k = c - column_offset;
+      if (pc_row && k >= 0 && k < video.columns() * scale) {
+        const Cell cell = video.cell_at(p, k / scale);
+        glyph = scale == 1
+                    ? cp437::glyph(cell.ch)
+                    : (k % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
+        const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+        const Rgb666 fg = video.colour_rgb(cell.attr & 15);
+        const Rgb666 bg = video.colour_rgb(background);
+        if (fg == bg) glyph = U' ';
+        reversed = term::luminance(bg) > term::luminance(fg);
+        bold = (cell.attr & 8) != 0;
+        blink = video.blinking() && (cell.attr & 0x80) != 0;
+      }
+      if (got.glyph != glyph) return "glyph U+" + std::to_string(got.glyph) + " wanted U+" + std::to_string(glyph) + at;
+      if (got.reverse != reversed) return std::string(reversed ? "not reversed" : "reversed") + at;
+      if (glyph != U' ' && got.bold != bold) return "bold" + at;
+      if (glyph != U' ' && got.blink != blink) return "blinking" + at;
+    }
+  }
+  return "";
+}
+
 }  // namespace vz::testing

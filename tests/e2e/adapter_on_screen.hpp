@@ -14,4 +14,10 @@ namespace vz::testing {
 // double-width lines.
 std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn = false);
 
+// The same for one-colour output (40 columns two terminal columns per cell): no colour anywhere,
+// reverse video where a cell's background is lighter than its foreground in the palette in effect,
+// bold for the foregrounds 8 to 15, blinking as the adapter says, a glyph in its background's own
+// colour blank, the border plain and the size notice reversed.
+std::string one_colour_difference(const TextAdapter& video, const VtScreen& screen);
+
 }  // namespace vz::testing

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -170,15 +171,16 @@ TEST(FrameWriterInATerminal, SeveralScrollsInOneFrameOnAnyTerminalHeight) {
 // line width, so that they run in parallel.
 class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool>> {};
 
-TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
-  const auto [seed, direct, dwl] = GetParam();
+// 200 frames of random work on the adapter, each checked against the oracle.
+void random_work(unsigned seed, TerminalTraits traits,
+                 const std::function<std::string(const TextAdapter&, const VtScreen&)>& oracle) {
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   TextAdapter video;
   int rows = 25;
   int columns = 80;
   AlternateScreen screen(rows, columns);
-  FrameWriter writer(TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl});
+  FrameWriter writer(traits);
   for (int frame = 0; frame < 200; ++frame) {
     for (int op = pick(4) + 1; op > 0; --op) {
       const int what = pick(100);
@@ -218,14 +220,31 @@ TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
       }
     }
     screen.feed(writer.frame(video, video.take_scrolls(), rows, columns));
-    ASSERT_EQ(difference(video, screen, direct, dwl), "") << "frame " << frame << " in " << rows << "x" << columns;
+    ASSERT_EQ(oracle(video, screen), "") << "frame " << frame << " in " << rows << "x" << columns;
   }
   EXPECT_EQ(screen.unrecognised(), 0);
   EXPECT_EQ(screen.scrollback_lines(), 0);
 }
 
+TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
+  const auto [seed, direct, dwl] = GetParam();
+  random_work(seed, TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl},
+              [direct = direct, dwl = dwl](const TextAdapter& video, const VtScreen& screen) {
+                return difference(video, screen, direct, dwl);
+              });
+}
+
+// In one colour the erases and scrolls show plain cells whatever the pen: the reversed ones are
+// written.
+class OneColourRandomWork : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(OneColourRandomWork, TheTerminalFollowsTheAdapter) {
+  random_work(GetParam(), TerminalTraits{ColourDepth::direct, true, false, true}, one_colour_difference);
+}
+
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWork,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool(), ::testing::Bool()));
+INSTANTIATE_TEST_SUITE_P(Seeds, OneColourRandomWork, ::testing::Values(1u, 2u, 3u, 4u));
 
 }  // namespace
 }  // namespace vz::testing
