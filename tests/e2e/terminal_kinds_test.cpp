@@ -148,5 +148,19 @@ TEST_F(TerminalKinds, OneColourWithReverseVideoAndBold) {
   }
 }
 
+// A start-up message is written as whole lines, which a wider terminal wraps at its own width,
+// never at the PC screen's 80 columns.
+TEST_F(TerminalKinds, AStartUpMessageIsWrappedByTheTerminalAtItsOwnWidth) {
+  const std::string name = "A_RATHER_LONG_FOLDER_NAME/ANOTHER_LONG_FOLDER/LONG.TXT";
+  folder.write(name, "short\r\n" + std::string(120, 'x') + "\r\n");
+  PtyProgram p({name}, folder.path(), 25, 100);
+  EXPECT_EQ(p.wait_exit(), 7);
+  const std::string first = "Error: " + name + " is not an ASCII file or some lines are more than 100";
+  EXPECT_EQ(p.screen().row_text(0), first.substr(0, 100));
+  EXPECT_EQ(p.screen().row_text(1), first.substr(100));
+  EXPECT_EQ(p.screen().row_text(2), "characters long. Ensure the specified file name is correct.");
+  EXPECT_EQ(p.screen().cursor_row(), 3);
+}
+
 }  // namespace
 }  // namespace vz::testing
