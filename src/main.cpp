@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +22,7 @@
 #include "platform/plain_console.hpp"
 #include "platform/posix/builtin_fonts.hpp"
 #include "platform/posix/data_folder.hpp"
+#include "platform/posix/exit_guard.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/printers.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
@@ -117,6 +117,7 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
     vz::SteadyStopwatch stopwatch(&display);
     vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
     const int code = vz::run_program(pc, command_line);
+    keyboard.take_last_answers();
     display.finish(console.printed());
     std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
     return code;
@@ -126,6 +127,7 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   vz::SteadyStopwatch stopwatch(&display);
   vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
   const int code = vz::run_program(pc, command_line);
+  keyboard.take_last_answers();
   display.finish(console.printed());
   if (display.was_too_small())
     std::fprintf(stderr, "videziza: the terminal was too small for the PC's picture (%d x %d pixels): shown as text\n",
@@ -149,6 +151,9 @@ void hand_over_to_window(char** argv, vz::Files& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Every output goes through the one exit guard: a signal that ends the program removes a save's
+  // unfinished file and gives back what the display set before it takes its course.
+  vz::ExitGuard guard;
   // Asked before anything is opened that could take descriptor 0's place.
   const vz::StandardInput input = vz::standard_input_at_start();
   const vz::CommandLine command_line = read_arguments(argc, argv, input);
@@ -181,7 +186,7 @@ int main(int argc, char** argv) {
   // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
   const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
-    if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO)) {
+    if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
       if (display_chosen("pixels"))
         return tell_notes(files, run_in_pixels(*session, terminal, video, files, lpt, random, command_line));
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
@@ -193,12 +198,13 @@ int main(int argc, char** argv) {
       vz::TeletypeConsole console(video);
       vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
       const int code = vz::run_program(pc, command_line);
+      keyboard.take_last_answers();
       display.finish(console.printed());
       return tell_notes(files, code);
     }
   }
-  // A reader that has gone (a closed pipe) fails the write instead of ending the program.
-  std::signal(SIGPIPE, SIG_IGN);
+  // A reader that has gone (a closed pipe) fails the write instead of ending the program: the
+  // guard ignores SIGPIPE.
   vz::PlainConsole console;
   NoKeyboard keyboard;
   vz::SteadyStopwatch stopwatch;

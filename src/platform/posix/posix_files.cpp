@@ -20,6 +20,7 @@
 #include "pc/dos_path.hpp"
 #include "pc/upper_case.hpp"
 #include "platform/posix/dos_names.hpp"
+#include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
 
 namespace vz {
@@ -68,8 +69,18 @@ struct UnfinishedFile {
 };
 UnfinishedFile g_unfinished;
 
+// The exit guard's ending hook: removes the file of a save that has not finished, if there is
+// one. Async-signal-safe.
+void remove_unfinished_file() {
+  if (g_unfinished.armed == 0) return;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  ::unlinkat(g_unfinished.dir_fd, g_unfinished.name, 0);
+  g_unfinished.armed = 0;
+}
+
 // Notes the file a save has just created, for removal should a signal end the program.
 void arm_unfinished(int dir_fd, const std::string& name) {
+  add_ending_hook(remove_unfinished_file);
   g_unfinished.armed = 0;
   std::atomic_signal_fence(std::memory_order_seq_cst);
   if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
@@ -231,13 +242,6 @@ bool dot_name(std::string_view s) {
 
 }  // namespace
 
-void remove_unfinished_file() {
-  if (g_unfinished.armed == 0) return;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  ::unlinkat(g_unfinished.dir_fd, g_unfinished.name, 0);
-  g_unfinished.armed = 0;
-}
-
 StandardInput standard_input_at_start() {
   struct stat st {};
   if (::fstat(STDIN_FILENO, &st) != 0) return StandardInput::closed;
@@ -366,10 +370,8 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.
-  sigset_t ending;
+  const sigset_t ending = ending_signals();
   sigset_t before;
-  sigemptyset(&ending);
-  for (int sig : kEndingSignals) sigaddset(&ending, sig);
   ::sigprocmask(SIG_BLOCK, &ending, &before);
   Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
   std::unique_ptr<FileWriter> writer;

@@ -1,6 +1,4 @@
 #pragma once
-#include <array>
-#include <csignal>
 #include <string>
 
 #include "platform/files.hpp"
@@ -8,23 +6,17 @@
 
 namespace vz {
 
-// DOS files on a POSIX file system: "\" and "/" separate directories, "X:\path" is "/path" and
-// "X:name" is relative; every component matches case-insensitively (the upper-casing rule on both
-// sides), first match in directory order; names are code page 437 inside and UTF-8 outside.
-// Removes the file being written by a save that has not finished, if there is one. Safe inside a
-// signal handler: a program ended by a signal in the middle of a save leaves no cut-short file.
-void remove_unfinished_file();
-
-// The signals that end the program: the terminal session gives the terminal back on each (and
-// calls remove_unfinished_file), and a save holds them off while its file is created.
-inline constexpr std::array kEndingSignals{SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-
 // What descriptor 0 holds when the program starts: a document is a pipe (or socket) or an
 // ordinary file; a terminal, /dev/null and other devices are none.
 enum class StandardInput { closed, terminal, device, document };
 // Asks once, by fstat of descriptor 0; to be called before anything else is opened.
 StandardInput standard_input_at_start();
 
+// DOS files on a POSIX file system: "\" and "/" separate directories, "X:\path" is "/path" and
+// "X:name" is relative; every component matches case-insensitively (the upper-casing rule on both
+// sides), first match in directory order; names are code page 437 inside and UTF-8 outside.
+// A save's file is removed by the exit guard's ending hook should a signal end the program before
+// the save has finished: no cut-short file is left behind.
 class PosixFiles final : public Files {
  public:
   // Relative names are taken from base_dir (the process's current directory by default);

@@ -34,6 +34,9 @@ std::unique_ptr<Printer> device_printer(std::string path, PrinterTimeouts timeou
 // Each job handed to the spooler's lp in UTF-8, to the destination or (empty) the default one.
 std::unique_ptr<Printer> spooler_printer(std::string destination, PrinterTimeouts timeouts = {});
 
+// No printer: its status reads time-out, as a printer that is switched off.
+std::unique_ptr<Printer> no_printer();
+
 // The BIOS status byte for a parallel port's raw status register (LPGETSTATUS).
 std::uint8_t bios_status_from_port(int raw);
 

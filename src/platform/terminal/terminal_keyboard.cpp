@@ -59,4 +59,15 @@ Key TerminalKeyboard::wait() {
   }
 }
 
+void TerminalKeyboard::take_last_answers() {
+  const std::uint64_t deadline = steady_now_us() + kAnswerWaitMs * 1000ull;
+  while (session_.answers_pending() && !session_.input_closed()) {
+    const std::uint64_t now = steady_now_us();
+    if (now >= deadline) break;
+    if (session_.wait(static_cast<int>((deadline - now + 999) / 1000)) == Wakeup::input) take_input(steady_now_us());
+    while (decoder_.next()) {
+    }
+  }
+}
+
 }  // namespace vz::term

@@ -17,6 +17,13 @@ class TerminalKeyboard final : public Keyboard {
   TerminalKeyboard(KeyWaitDisplay& display, TerminalSession& session) : display_(display), session_(session) {}
   std::optional<Key> poll() override;
   Key wait() override;
+  // The program has ended: the answers to the session's questions still on their way are taken
+  // through the one decoder (which may hold the start of one already), for at most
+  // kAnswerWaitMs, before the display gives the terminal back. What is typed meanwhile is dropped.
+  void take_last_answers();
+
+  // A terminal answers within a few milliseconds or not at all.
+  static constexpr int kAnswerWaitMs = 100;
 
  private:
   void take_input(std::uint64_t now_us);

@@ -113,7 +113,8 @@ volatile int g_depth_limit = 1 << 30;
 TEST(TerminalSession, AStackOverflowStillGivesTheTerminalBack) {
   if (kSanitized) GTEST_SKIP() << "the address sanitizer handles stack overflows itself";
   const Ending e = run_in_terminal([] {
-    auto session = TerminalSession::open(STDOUT_FILENO);
+    ExitGuard guard;
+    auto session = TerminalSession::open(STDOUT_FILENO, guard);
     if (!session) ::_exit(3);
     session->set_emergency_bytes("<restored>");
     overflow(0);
@@ -133,7 +134,8 @@ TEST(TerminalSession, TheEmergencyWriteGivesUpOnATerminalThatTakesNoBytes) {
     while (::write(out[1], block.data(), block.size()) > 0) {
     }
     // The pipe is full and nobody reads it: every write now fails with EAGAIN.
-    auto session = TerminalSession::open(out[1]);
+    ExitGuard guard;
+    auto session = TerminalSession::open(out[1], guard);
     if (!session) ::_exit(3);
     session->set_emergency_bytes(std::string(900, 'y'));
     ::raise(SIGTERM);
@@ -148,7 +150,8 @@ TEST(TerminalSession, AnInterruptDuringASaveLeavesNoFile) {
   for (const bool finished : {false, true}) {
     testing::TempFolder folder;
     const Ending e = run_in_terminal([&folder, finished] {
-      auto session = TerminalSession::open(STDOUT_FILENO);
+      ExitGuard guard;
+    auto session = TerminalSession::open(STDOUT_FILENO, guard);
       if (!session) ::_exit(3);
       PosixFiles files(folder.path());
       auto file = files.create_new("HALF.TXT");

@@ -1,0 +1,177 @@
+#include "platform/posix/child_process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/posix/exit_guard.hpp"
+#include "platform/posix/fd.hpp"
+
+extern char** environ;
+
+namespace vz {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// How often a wait asks whether it was given up: often enough that Esc takes effect at once,
+// seldom enough to cost no processor time.
+constexpr milliseconds kPollInterval{10};
+
+// The process group of the command running now, for the ending hook (0: none).
+volatile sig_atomic_t g_running_group = 0;
+
+// The exit guard's ending hook: a command started for the viewer ends with it. Async-signal-safe.
+void stop_running_group() {
+  const pid_t group = g_running_group;
+  if (group > 0) ::kill(-group, SIGKILL);
+}
+
+// The environment for the commands: this one, with messages in the C locale.
+std::vector<std::string> child_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const std::string_view entry(*e);
+    if (entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANGUAGE=")) continue;
+    env.emplace_back(entry);
+  }
+  env.emplace_back("LC_ALL=C");
+  return env;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  out.reserve(strings.size() + 1);
+  for (auto& s : strings) out.push_back(s.data());
+  out.push_back(nullptr);
+  return out;
+}
+
+// The time left until the deadline, at most one poll interval, in whole milliseconds for poll.
+int slice_ms(Clock::time_point deadline) {
+  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<long long>(left, 0, kPollInterval.count()));
+}
+
+// Waits for the child until the deadline or until the wait is given up, then stops its whole
+// process group; returns its exit code or -1.
+int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& give_up) {
+  for (;;) {
+    int status = 0;
+    const pid_t r = ::waitpid(pid, &status, WNOHANG);
+    if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (r < 0 && errno != EINTR) return -1;
+    if (Clock::now() >= deadline || give_up()) break;
+    std::this_thread::sleep_for(milliseconds(2));
+  }
+  // The leader is not reaped yet, so its group id cannot have been taken by another.
+  ::kill(-pid, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return -1;
+}
+
+}  // namespace
+
+std::string find_on_path(std::string_view name) {
+  const char* path_env = std::getenv("PATH");
+  const std::string path = path_env != nullptr ? path_env : "/usr/bin:/bin";
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find(':', start);
+    if (end == std::string::npos) end = path.size();
+    std::string dir = path.substr(start, end - start);
+    if (dir.empty()) dir = ".";
+    std::string candidate = dir + "/" + std::string(name);
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(candidate.c_str(), X_OK) == 0) {
+      return candidate;
+    }
+    start = end + 1;
+  }
+  return {};
+}
+
+std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,
+                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up) {
+  const std::string path = find_on_path(program);
+  if (path.empty()) return std::nullopt;
+  std::vector<std::string> env = child_environment();
+  std::vector<char*> argv = pointers(args);
+  std::vector<char*> envp = pointers(env);
+
+  Fd null_fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+  if (!null_fd.valid()) return std::nullopt;
+  Fd pipe_read;
+  Fd pipe_write;
+  if (capture) {
+    int pipe_fds[2] = {-1, -1};
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) return std::nullopt;
+    pipe_read = Fd(pipe_fds[0]);
+    pipe_write = Fd(pipe_fds[1]);
+  }
+  const int in_fd = stdin_fd >= 0 ? stdin_fd : null_fd.get();
+  const int out_fd = capture ? pipe_write.get() : null_fd.get();
+  const int err_fd = null_fd.get();
+
+  add_ending_hook(stop_running_group);
+  // No ending signal between the fork and noting the group: the command would outlive the viewer.
+  const sigset_t ending = ending_signals();
+  sigset_t before;
+  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  const Clock::time_point deadline = Clock::now() + timeout;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only async-signal-safe calls between fork and exec.
+    ::setpgid(0, 0);
+    ExitGuard::reset_in_child();
+    if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
+    ::execve(path.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (pid > 0) {
+    // Set on both sides, so that the group exists whichever of the two runs first.
+    ::setpgid(pid, pid);
+    g_running_group = pid;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  }
+  ::sigprocmask(SIG_SETMASK, &before, nullptr);
+  null_fd.reset();
+  pipe_write.reset();
+  if (pid < 0) return std::nullopt;
+
+  ChildResult result;
+  if (capture) {
+    constexpr std::size_t kMaxOutput = 64 * 1024;
+    char buffer[4096];
+    while (Clock::now() < deadline && !give_up()) {
+      pollfd pfd{pipe_read.get(), POLLIN, 0};
+      const int ready = ::poll(&pfd, 1, slice_ms(deadline));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready < 0) break;
+      if (ready == 0) continue;
+      const ssize_t n = ::read(pipe_read.get(), buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      if (result.output.size() < kMaxOutput) result.output.append(buffer, static_cast<std::size_t>(n));
+    }
+    pipe_read.reset();
+  }
+  result.exit_code = reap(pid, deadline, give_up);
+  g_running_group = 0;
+  return result;
+}
+
+}  // namespace vz
