@@ -19,6 +19,8 @@ TEST(Calibration, TwoPassesRaisedToTheNextWholeNumberAndKeptIn16Bits) {
   for (const auto& c : {
            CalibrationCase{5000, 5000, 1000},  // 1000 iterations take exactly 5 ms
            CalibrationCase{3000, 5000, 1667},  // 0.6 units: 1666.67 is raised, not rounded
+           CalibrationCase{4500, 5000, 1112},  // 0.9 units: 1111.11 is raised, not rounded down
+           CalibrationCase{5000, 4500, 1112},  // the second pass is raised as well
            CalibrationCase{1, 1, 65534},       // far too fast: the largest count the loop can finish
            CalibrationCase{0, 0, 65534},       // nothing measurable
            CalibrationCase{5'000'000'000ULL, 5'000'000'000ULL, 1},  // absurdly slow: at least one

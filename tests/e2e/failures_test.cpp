@@ -1,5 +1,5 @@
-// Failures of the real program that must say so: output that cannot be written, and a printer
-// that stops taking bytes while the viewer runs in a terminal.
+// Failures of the real program that must say so: output that cannot be written, a printer that
+// stops taking bytes while the viewer runs in a terminal, and a save past the file-size limit.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -90,6 +90,32 @@ TEST(PrintingInTheTerminal, EscWhileTheStalledPrinterWaitsGivesTheViewerBack) {
   char buffer[8192];
   EXPECT_EQ(::read(reader, buffer, sizeof buffer), 4096) << "what the pipe held, and nothing after Esc";
   ::close(reader);
+}
+
+// Under `ulimit -f 40` (40 KiB) a save of a 100 KB document fails its write instead of ending the
+// viewer: the dialog says so, no cut file is left, and the viewer goes on.
+TEST(SavingInTheTerminal, PastTheFileSizeLimitSaysSoLeavesNoFileAndGoesOn) {
+  TempFolder folder;
+  std::string text;
+  for (int n = 1; n <= 1000; ++n) {
+    std::string line = "Zeile " + std::to_string(n) + " ";
+    line.resize(98, 'x');
+    text += line + "\r\n";
+  }
+  folder.write("BIG.TXT", text);
+  PtyProgram p({"-c", "ulimit -f 40 && exec \"$0\" BIG.TXT /Q", VIDEZIZA_BINARY}, folder.path(), 25, 80, {},
+               "/bin/bash");
+  ASSERT_TRUE(p.wait_for(shows("Zeile 1 ")));
+  p.send("s");
+  ASSERT_TRUE(p.wait_for(shows("File Name:")));
+  p.send("OUT.TXT\r");
+  ASSERT_TRUE(p.wait_for(shows("Save failed. Press a key."))) << p.screen().row_text(12);
+  EXPECT_FALSE(folder.exists("OUT.TXT"));
+  p.send("x");
+  ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return !shows("Save failed")(s) && shows("Zeile 12 ")(s); }));
+  p.send("\x1b");
+  EXPECT_EQ(p.wait_exit(), 0);
+  EXPECT_FALSE(folder.exists("OUT.TXT"));
 }
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <signal.h>
 
 #include <string>
+#include <vector>
 
+#include "../support/sanitizer.hpp"
 #include "pty_program.hpp"
 
 namespace vz::testing {
@@ -341,11 +343,21 @@ TEST_F(ProgramInTerminal, ResizeRedrawsCentredOrCut) {
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
-// Killed, hung up, interrupted or aborted: the terminal gets its settings, cursor and colours back
-// and the signal still ends the program.
+// Every signal whose default action ends a process, sent from outside, and the faults (which a
+// sanitizer handles itself).
+std::vector<int> ending_signals() {
+  std::vector<int> list{SIGHUP,    SIGINT,       SIGQUIT,      SIGTERM,  SIGALRM, SIGUSR1, SIGUSR2,
+                        SIGVTALRM, SIGPROF,      SIGXCPU,      SIGPWR,   SIGSYS,  SIGTRAP, SIGSTKFLT,
+                        SIGRTMIN,  SIGRTMIN + 1, SIGRTMAX - 1, SIGRTMAX, SIGABRT};
+  if (!kSanitized) list.insert(list.end(), {SIGSEGV, SIGBUS, SIGFPE, SIGILL});
+  return list;
+}
+
+// Killed, hung up, interrupted, aborted, out of processor time, sent a user signal, ...: the
+// terminal gets its settings, cursor and colours back and the signal still ends the program.
 TEST_F(ProgramInTerminal, EndingSignalsGiveTheTerminalBack) {
   folder.write("DOC.TXT", kFormatted);
-  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
+  for (int sig : ending_signals()) {
     PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
     ASSERT_TRUE(p.wait_for(row_is(2, "Zeile zwei")));
     ASSERT_FALSE(same_settings(p.initial_termios(), p.current_termios())) << "raw mode was never set";

@@ -2,6 +2,7 @@
 // pseudo-terminal read back through libvterm (which answers queries as a terminal does).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 #include <vterm.h>
 
 #include <string>
@@ -90,6 +91,22 @@ TEST_F(TerminalInput, AltXFromTheMetaFormAndMetaModeGivenBack) {
     ASSERT_EQ(p.wait_exit(), 0) << "Alt+X ends the viewer";
     EXPECT_EQ(p.output().find("\x1b[?1036l") != std::string::npos, c.reset_at_end) << c.answer;
   }
+}
+
+// The answer about Meta mode comes in two parts, the first in the same read as the key that ends
+// the viewer: the keyboard's one decoder holds that part at the end and joins the rest to it, so
+// the Meta mode the user had set is kept.
+TEST_F(TerminalInput, AnAnswerCutByTheEndingKeyIsTakenWhole) {
+  folder.write("DOC.TXT", "Text\r\n");
+  PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80, {{"XTERM_VERSION", "XTerm(379)"}});
+  p.set_answering(false);
+  ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+  ASSERT_NE(p.output().find("\x1b[?1036$p"), std::string::npos);
+  p.send("\x1b[21~\x1b[?10");  // F10, and the answer begins
+  ::usleep(20000);
+  p.send("36;1$y\x1b[?1;2c");
+  ASSERT_EQ(p.wait_exit(), 0);
+  EXPECT_EQ(p.output().find("\x1b[?1036l"), std::string::npos) << "Meta mode was set before: it stays";
 }
 
 TEST_F(TerminalInput, InterruptAndQuitKeysEndTheProgramAndGiveTheTerminalBack) {

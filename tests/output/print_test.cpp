@@ -158,6 +158,8 @@ TEST_F(PrintDialog, FaultWhilePrintingDropsTheRestOfThatLineAndSaysSo) {
       {{"ABCDEF", "GH", "IJ"}, 3, "ABCIJ\r\n"},
       {{"AB", "CD", "EF"}, 3, "AB\rEF\r\n"},
       {{"AB", "CD", "EF"}, 4, "AB\r\nEF\r\n"},
+      // The printer takes every byte but reports the fault with the last line feed.
+      {{"AB"}, 4, "AB\r\n"},
   };
   for (std::uint8_t fault : {printer_status::time_out, printer_status::io_error, printer_status::out_of_paper}) {
     for (const auto& c : cases) {

@@ -1,5 +1,3 @@
-#include "platform/posix/printers.hpp"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -10,6 +8,8 @@
 #include <chrono>
 #include <thread>
 #include <utility>
+
+#include "platform/posix/printers.hpp"
 
 #if __has_include(<linux/lp.h>)
 #include <linux/lp.h>

@@ -17,7 +17,7 @@ namespace {
 
 // The ending signals with a fixed number; the real-time ones are added where they are used
 // (SIGRTMIN and SIGRTMAX are known only when the program runs).
-constexpr std::array kEndingSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
+constexpr std::array kEndingSignals{SIGHUP,    SIGINT,  SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2,
                                     SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,  SIGSYS,  SIGTRAP, SIGSTKFLT};
 // Faults: the terminal is given back as far as a crashing process can.
 constexpr std::array kFaultSignals{SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};

@@ -1,5 +1,3 @@
-#include "platform/posix/printers.hpp"
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,6 +9,7 @@
 #include "pc/cp437.hpp"
 #include "pc/utf8.hpp"
 #include "platform/posix/child_process.hpp"
+#include "platform/posix/printers.hpp"
 
 namespace vz {
 

@@ -8,8 +8,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "support/harness.hpp"
 #include "support/scoped_env.hpp"
@@ -246,15 +248,31 @@ TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
   EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
 }
 
-// The scripts that hang note their process id; a stopped one is gone when the call returns.
+// The scripts that hang note the process id of what hangs: the script itself, or (a wrapper) a
+// child of its own. A stopped one is gone when the call returns.
 class HangingSpooler : public FakeSpooler {
  protected:
   void hang(const std::string& name) {
     write_script(name, "echo $$ > '" + folder.path() + "/" + name + ".pid'\nexec sleep 120\n");
   }
+  void hang_in_child(const std::string& name) {
+    write_script(name, "sleep 120 &\necho $! > '" + folder.path() + "/" + name + ".pid'\nwait\n");
+  }
+  // A child killed with its parent is reaped by whoever adopts it, a moment later: a zombie, or
+  // no process, within two seconds counts as gone.
   bool still_running(const std::string& name) const {
     const int pid = std::atoi(folder.read(name + ".pid").c_str());
-    return pid > 0 && ::kill(pid, 0) == 0;
+    if (pid <= 0) return false;
+    for (int wait = 0; wait < 200; ++wait) {
+      if (::kill(pid, 0) != 0) return false;
+      std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+      std::string line;
+      std::getline(stat, line);
+      const auto state = line.rfind(") ");
+      if (state != std::string::npos && line.compare(state + 2, 1, "Z") == 0) return false;
+      std::this_thread::sleep_for(milliseconds(10));
+    }
+    return true;
   }
   // Long enough for the script to note its id, short enough not to hold the tests up.
   static constexpr PrinterTimeouts kShort{
@@ -274,6 +292,20 @@ TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
   EXPECT_FALSE(still_running("lp"));
+}
+
+TEST_F(HangingSpooler, AWrappersOwnChildIsStoppedWithIt) {
+  hang_in_child("lpstat");
+  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_FALSE(still_running("lpstat")) << "the query's child outlived the time-out";
+
+  write_script("lpstat", "echo 'office accepting requests since Sun 20 Dec 2026'\n");
+  hang_in_child("lp");
+  auto printer = printer_for_setting("lp:office", kShort);
+  EXPECT_EQ(printer->status(), kReady);
+  send_all(*printer, "x\r\n");
+  EXPECT_FALSE(printer->end_job());
+  EXPECT_FALSE(still_running("lp")) << "the submission's child outlived the time-out";
 }
 
 TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {

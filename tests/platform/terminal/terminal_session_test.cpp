@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/posix/posix_files.hpp"
+#include "support/sanitizer.hpp"
 #include "support/temp_folder.hpp"
 
 namespace vz::term {
@@ -86,18 +87,6 @@ Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000) {
   return ending;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
-#else
-constexpr bool kSanitized = false;
-#endif
-
 // Recurses until the stack is gone (the limit is never reached: it only hides that from the
 // compiler).
 volatile int g_depth_limit = 1 << 30;
@@ -111,7 +100,7 @@ volatile int g_depth_limit = 1 << 30;
 }
 
 TEST(TerminalSession, AStackOverflowStillGivesTheTerminalBack) {
-  if (kSanitized) GTEST_SKIP() << "the address sanitizer handles stack overflows itself";
+  if (testing::kSanitized) GTEST_SKIP() << "the address sanitizer handles stack overflows itself";
   const Ending e = run_in_terminal([] {
     ExitGuard guard;
     auto session = TerminalSession::open(STDOUT_FILENO, guard);
@@ -151,7 +140,7 @@ TEST(TerminalSession, AnInterruptDuringASaveLeavesNoFile) {
     testing::TempFolder folder;
     const Ending e = run_in_terminal([&folder, finished] {
       ExitGuard guard;
-    auto session = TerminalSession::open(STDOUT_FILENO, guard);
+      auto session = TerminalSession::open(STDOUT_FILENO, guard);
       if (!session) ::_exit(3);
       PosixFiles files(folder.path());
       auto file = files.create_new("HALF.TXT");

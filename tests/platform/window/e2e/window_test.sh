@@ -50,6 +50,9 @@ fail() {
 
 now_ms() { date +%s%3N; }
 
+# What starts the viewer (nothing: the viewer itself; or a shell that sets a limit and runs it).
+launcher=()
+
 # Starts the viewer in the window at scale 1 (the picture unscaled), records the time it took to
 # show its first complete picture, and sets $wid.
 start_viewer() {
@@ -57,7 +60,7 @@ start_viewer() {
   shift
   local started
   started=$(now_ms)
-  VIDEZIZA_DISPLAY=window VIDEZIZA_SCALE=1 "$viewer" "$@" >"$work/viewer.log" 2>&1 &
+  VIDEZIZA_DISPLAY=window VIDEZIZA_SCALE=1 "${launcher[@]}" "$viewer" "$@" >"$work/viewer.log" 2>&1 &
   viewer_pid=$!
   wid=""
   for _ in $(seq 200); do
@@ -144,6 +147,75 @@ for _ in $(seq 100); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.02; 
 wait "$viewer_pid" || status=$?
 viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after the close button"
+
+# 4. A signal in the middle of a save leaves no file. The viewer is stopped the moment the file
+# appears, while its lines are still being written; then it is sent the signal and let go on.
+# A save that has already finished when the stop lands is tried again under another name.
+python3 -c '
+for n in range(1, 1001):
+    print(("Zeile %d " % n).ljust(98, "x"), end="\r\n")' >BIG.TXT
+full=$(stat -c %s BIG.TXT)
+"$snap" -o "$work/big-want.png" -- BIG.TXT
+for sig in TERM HUP; do
+  start_viewer "$work/big-want.png" BIG.TXT
+  cut=""
+  for attempt in 1 2 3 4 5 6 7 8; do
+    name="CUT$sig$attempt.TXT"
+    xdotool key --window "$wid" s
+    sleep 0.2
+    xdotool type --window "$wid" "$name"
+    # The save takes a few milliseconds: the watcher spins before Enter is sent.
+    (
+      for ((spin = 0; spin < 5000000; spin++)); do [ -e "$name" ] && break; done
+      kill -STOP "$viewer_pid"
+    ) &
+    watcher=$!
+    xdotool key --window "$wid" Return
+    wait "$watcher"
+    if [ -e "$name" ] && [ "$(stat -c %s "$name")" -lt "$full" ]; then
+      cut=$name
+      break
+    fi
+    kill -CONT "$viewer_pid"
+    sleep 0.2
+  done
+  if [ -z "$cut" ]; then
+    fail "SIG$sig: no stop landed in the middle of a save"
+    kill -KILL "$viewer_pid"
+    wait "$viewer_pid" || true
+    viewer_pid=""
+    continue
+  fi
+  kill "-$sig" "$viewer_pid"
+  kill -CONT "$viewer_pid"
+  status=0
+  wait "$viewer_pid" || status=$?
+  viewer_pid=""
+  [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig in a save: exit status $status"
+  [ -e "$cut" ] && fail "SIG$sig in a save left the cut file $cut ($(stat -c %s "$cut") of $full bytes)"
+done
+
+# 5. Past the file-size limit the save fails (no file, no end by SIGXFSZ) and the viewer goes on.
+launcher=(bash -c 'ulimit -f 40 && exec "$0" "$@"')
+start_viewer "$work/big-want.png" BIG.TXT
+launcher=()
+xdotool key --window "$wid" s
+sleep 0.2
+xdotool type --window "$wid" LIMIT.TXT
+xdotool key --window "$wid" Return
+sleep 0.5
+kill -0 "$viewer_pid" 2>/dev/null || fail "a save past the file-size limit ended the viewer"
+[ -e LIMIT.TXT ] && fail "a save past the file-size limit left $(stat -c %s LIMIT.TXT) bytes"
+xdotool key --window "$wid" --delay 100 x Escape
+for _ in $(seq 100); do
+  [[ "$(xdotool getwindowname "$wid" 2>/dev/null || true)" == *finished* ]] && break
+  sleep 0.05
+done
+kill -0 "$viewer_pid" 2>/dev/null && "$close_window" "$wid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = 0 ] || fail "exit status $status after the failed save"
 
 [ "$failures" = 0 ] && echo "window: all checks passed"
 exit "$failures"
