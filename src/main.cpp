@@ -72,7 +72,7 @@ vz::CommandLine read_arguments(int argc, char** argv, vz::StandardInput input) {
 // and "-" while standard input is the terminal that the keys come from. -1 for none of these.
 int answer_at_once(const vz::CommandLine& line, vz::StandardInput input) {
   if (line.request != vz::CommandLine::Request::view) {
-    vz::PlainConsole console;
+    vz::PlainConsole console(vz::ExitGuard::end_by_signal);
     std::string help_file = vz::PosixFiles(".", vz::installed_data_folder()).data_folder();
     if (!help_file.empty()) help_file.append("MERU.HLP");
     return console.finish(vz::answer_request(line, console, help_file));
@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   }
   // A reader that has gone (a closed pipe) fails the write instead of ending the program: the
   // guard ignores SIGPIPE.
-  vz::PlainConsole console;
+  vz::PlainConsole console(vz::ExitGuard::end_by_signal);
   NoKeyboard keyboard;
   vz::SteadyStopwatch stopwatch;
   vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};

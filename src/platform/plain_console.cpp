@@ -14,20 +14,17 @@ namespace {
 
 constexpr int kExitWriteFailed = 1;
 
-// errno after a failed stream write; a stream can fail without setting it. A reader that has
-// gone (`videziza DOC.TXT | head`) ends the program as it ends cat: by SIGPIPE, silently. The
-// signal is ignored while the program writes, so that the write fails here instead of killing it
-// somewhere in the middle; here its default action comes back and it is raised.
-int write_error() {
+}  // namespace
+
+// A stream can fail without setting errno. A reader that has gone (`videziza DOC.TXT | head`) ends
+// the program as it ends cat: by SIGPIPE, silently. The signal is ignored while the program
+// writes, so that the write fails here instead of killing it somewhere in the middle; here the
+// program ends by it.
+int PlainConsole::write_error() {
   const int error = errno != 0 ? errno : EIO;
-  if (error == EPIPE) {
-    std::signal(SIGPIPE, SIG_DFL);
-    std::raise(SIGPIPE);
-  }
+  if (error == EPIPE) end_by_signal_(SIGPIPE);
   return error;
 }
-
-}  // namespace
 
 void PlainConsole::print_line(std::string_view text, ConsoleStream stream) {
   std::string line = cp437::to_utf8(text);

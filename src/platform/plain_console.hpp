@@ -9,6 +9,11 @@ namespace vz {
 // closed pipe ends the program by SIGPIPE.
 class PlainConsole final : public Console {
  public:
+  // Ends the program as a signal does (the exit guard's end_by_signal, which runs its ending
+  // hooks first); called with SIGPIPE when the reader of standard output has gone.
+  using EndBySignal = void (*)(int sig);
+  explicit PlainConsole(EndBySignal end_by_signal) : end_by_signal_(end_by_signal) {}
+
   void clear() override {}
   void set_colours(int, int) override {}
   void print_line(std::string_view text, ConsoleStream stream) override;
@@ -19,6 +24,10 @@ class PlainConsole final : public Console {
   int finish(int exit_code);
 
  private:
+  // errno after a failed write to standard output; a closed pipe ends the program here.
+  int write_error();
+
+  EndBySignal end_by_signal_;
   int error_ = 0;  // errno of the first failed write to standard output
 };
 
