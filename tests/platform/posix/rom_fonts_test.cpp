@@ -69,7 +69,8 @@ std::string mismatches(const Font& font, const std::vector<std::uint32_t>& want)
 }
 
 TEST(RomFonts, EveryGlyphOfEveryHeightMatchesTheSecondReading) {
-  if (!rom_fonts_installed()) GTEST_SKIP() << "fonts-pc and fonts-pc-extra are not installed";
+  if (!rom_fonts_installed())
+    GTEST_FAIL() << "fonts-pc and fonts-pc-extra are not installed (scripts/packages/build.txt)";
   testing::FontDir dir(std::nullopt);
   const BuiltinFonts fonts = load_builtin_fonts();
   const auto table = read_table();
@@ -102,7 +103,8 @@ TEST(RomFonts, EveryGlyphOfEveryHeightMatchesTheSecondReading) {
 // Each file is read at the size that makes its cells 8 pixels wide and only as a font of its own
 // height; anything else named like a font gives nothing.
 TEST(RomFonts, ReadOnlyAsPixelFontsOfTheirOwnHeight) {
-  if (!rom_fonts_installed()) GTEST_SKIP() << "fonts-pc and fonts-pc-extra are not installed";
+  if (!rom_fonts_installed())
+    GTEST_FAIL() << "fonts-pc and fonts-pc-extra are not installed (scripts/packages/build.txt)";
   struct Case {
     std::string name;
     int height;
