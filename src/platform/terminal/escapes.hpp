@@ -132,6 +132,13 @@ inline void append_cursor_forward(std::string& out, int n) {
   out += 'C';
 }
 
+// CUB: the cursor n columns to the left.
+inline void append_cursor_back(std::string& out, int n) {
+  out += "\x1b[";
+  if (n != 1) append_number(out, static_cast<unsigned>(n));
+  out += 'D';
+}
+
 // ECH: n cells from the cursor erased in the current background; the cursor stays.
 inline void append_erase_cells(std::string& out, int n) {
   out += "\x1b[";

@@ -144,9 +144,14 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
   esc::append_cursor_to(position, row, column);
   std::string back;
   if (cursor_known_ && row == cursor_row_ && column > 0) {
-    // Back along the row: a carriage return and a move to the right may be shorter.
+    // Back along the row: a carriage return and a move to the right, or a move to the left, may be
+    // shorter (not from after the row's last cell, where terminals differ on where the cursor is).
     back += esc::kCarriageReturn;
     esc::append_cursor_forward(back, column);
+    std::string left;
+    if (column < cursor_column_ && cursor_column_ < row_width(row))
+      esc::append_cursor_back(left, cursor_column_ - column);
+    if (!left.empty() && left.size() < back.size()) back = left;
   }
   if (next_row && column == 0)
     out += esc::kNextRow;
