@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/pc_keys.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 
 namespace vz::term {
@@ -12,7 +13,6 @@ constexpr std::uint64_t kSequenceTimeoutUs = KeyDecoder::kSequenceTimeoutMs * 10
 // screensaver) then costs one read a millisecond, and a key still arrives without delay a person
 // could notice.
 constexpr std::uint64_t kReadIntervalUs = 1000;
-constexpr std::uint8_t kEsc = 27;
 }  // namespace
 
 void TerminalKeyboard::take_input(std::uint64_t now_us) {
@@ -32,7 +32,7 @@ std::optional<Key> TerminalKeyboard::poll() {
   if (decoder_.pending() && now >= last_byte_us_ + kSequenceTimeoutUs) decoder_.time_out();
   if (auto key = decoder_.next()) return key;
   // A terminal that has hung up sends no more keys; Esc lets whatever waits for one end.
-  if (session_.input_closed()) return ordinary_key(kEsc);
+  if (session_.input_closed()) return ordinary_key(pc::code::esc);
   return std::nullopt;
 }
 
@@ -40,7 +40,7 @@ Key TerminalKeyboard::wait() {
   for (;;) {
     if (auto key = decoder_.next()) return *key;
     display_.present_now();
-    if (session_.input_closed()) return ordinary_key(kEsc);
+    if (session_.input_closed()) return ordinary_key(pc::code::esc);
     const std::uint64_t sequence_due = decoder_.pending() ? last_byte_us_ + kSequenceTimeoutUs : 0;
     std::uint64_t due = sequence_due;
     if (const std::uint64_t change = display_.next_change_us(); change != 0 && (due == 0 || change < due)) due = change;
