@@ -11,12 +11,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
+#include "platform/console_text.hpp"
 #include "platform/pixels/pixels_display.hpp"
 #include "platform/pixels/protocol.hpp"
 #include "platform/plain_console.hpp"
@@ -35,6 +37,7 @@
 #include "startup/startup.hpp"
 #ifdef VIDEZIZA_WINDOW
 #include "platform/window/window_display.hpp"
+#include "platform/window/window_geometry.hpp"
 #include "platform/window/window_keyboard.hpp"
 #endif
 
@@ -96,7 +99,13 @@ bool display_chosen(const char* name) {
   return display != nullptr && std::string(display) == name;
 }
 
+// The window when VIDEZIZA_DISPLAY says so; videziza-window, started by itself, opens one unless
+// it names another display.
 bool window_chosen() {
+#ifdef VIDEZIZA_WINDOW
+  const char* display = std::getenv("VIDEZIZA_DISPLAY");
+  if (display == nullptr || *display == '\0') return true;
+#endif
   return display_chosen("window");
 }
 
@@ -135,6 +144,30 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   return code;
 }
 
+#ifdef VIDEZIZA_WINDOW
+// The program in a window, its final text then written to standard output as the terminal display
+// writes it; nothing when no window can be opened, which is said in one line.
+std::optional<int> run_in_window(vz::TextAdapter& video, vz::Files& files, vz::Printer& lpt, vz::Random& random,
+                                 const vz::CommandLine& command_line) {
+  std::string reason;
+  const auto display = vz::window::WindowDisplay::open(video, vz::window::scale_from_environment(), reason);
+  if (!display) {
+    std::fprintf(stderr, "videziza: no window could be opened (%s); showing the document in the terminal\n",
+                 reason.c_str());
+    return std::nullopt;
+  }
+  vz::window::WindowKeyboard keyboard(*display);
+  vz::SteadyStopwatch stopwatch(display.get());
+  vz::TeletypeConsole console(video);
+  vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
+  const int code = vz::run_program(pc, command_line);
+  display->finish();
+  for (const std::string& line : vz::console_lines_shown(video, console.printed())) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+  return code;
+}
+#endif
+
 #ifndef VIDEZIZA_WINDOW
 // Runs the window's executable, which lies beside this one, in place of this process; returns,
 // with a note of why, when it cannot, and the terminal shows the document instead.
@@ -166,19 +199,7 @@ int main(int argc, char** argv) {
 
   if (window_chosen()) {
 #ifdef VIDEZIZA_WINDOW
-    std::string error;
-    const auto display = vz::window::WindowDisplay::open(video, vz::window::scale_from_environment(), error);
-    if (!display) {
-      std::fprintf(stderr, "videziza: cannot open a window: %s\n", error.c_str());
-      return 1;
-    }
-    vz::window::WindowKeyboard keyboard(*display);
-    vz::SteadyStopwatch stopwatch(display.get());
-    vz::TeletypeConsole console(video);
-    vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-    const int code = vz::run_program(pc, command_line);
-    display->finish();
-    return tell_notes(files, code);
+    if (const auto code = run_in_window(video, files, lpt, random, command_line)) return tell_notes(files, *code);
 #else
     hand_over_to_window(argv, files);
 #endif

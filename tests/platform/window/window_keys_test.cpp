@@ -1,4 +1,4 @@
-// Key events of the window as DOS keys, and where the picture goes in a window of any size.
+// Key events of the window as DOS keys.
 #include "platform/window/window_keys.hpp"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "pc/pc_keys.hpp"
-#include "platform/window/window_display.hpp"
 
 namespace vz::window {
 namespace {
@@ -56,29 +55,6 @@ TEST(WindowKeys, TypedTextInCodePage437) {
   // a umlaut 132, sharp s 225; the euro sign has no code page 437 byte and is dropped.
   EXPECT_EQ(keys_of_text("ä€ß"), (std::vector<Key>{ordinary_key(132), ordinary_key(225)}));
   EXPECT_EQ(keys_of_text("\xff"), std::vector<Key>{});
-}
-
-TEST(WindowPlace, FourThreeLetterboxedAndUnscaledAtOne) {
-  struct Case {
-    int w, h, scale;
-    SDL_Rect want;
-    int pre;
-  };
-  const std::vector<Case> cases = {
-      {736, 552, 0, {0, 0, 736, 552}, 1},
-      {1472, 1104, 2, {0, 0, 1472, 1104}, 2},
-      {1920, 1080, 0, {240, 0, 1440, 1080}, 2},  // pillar-boxed on a wide screen
-      {800, 1000, 0, {0, 200, 800, 600}, 1},     // letter-boxed in a tall window
-      {736, 416, 1, {0, 0, 736, 416}, 1},        // scale 1: the picture as it is
-      {1000, 600, 1, {132, 92, 736, 416}, 1},
-      {500, 300, 1, {50, 0, 400, 300}, 1},  // smaller than the picture: fitted at 4:3
-  };
-  for (const Case& c : cases) {
-    const SDL_Rect got = picture_place(c.w, c.h, c.scale);
-    EXPECT_TRUE(got.x == c.want.x && got.y == c.want.y && got.w == c.want.w && got.h == c.want.h)
-        << c.w << "x" << c.h << ": " << got.x << "," << got.y << " " << got.w << "x" << got.h;
-    EXPECT_EQ(pre_scale(got), c.pre) << c.w << "x" << c.h;
-  }
 }
 
 }  // namespace

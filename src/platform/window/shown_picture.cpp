@@ -1,0 +1,110 @@
+#include "platform/window/shown_picture.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vz::window {
+
+ShownPicture::ShownPicture()
+    : picture_{render::kWidth, render::kHeight,
+               std::vector<render::Pixel>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
+      shown_(TextAdapter::kMaxCells) {}
+
+render::Phase ShownPicture::visible_phase(std::uint64_t now_us) const {
+  render::Phase p = render::phase_at(now_us);
+  if (!blinking_cells_) p.text_on = true;
+  if (!cursor_shown_) p.cursor_on = true;
+  return p;
+}
+
+std::uint64_t ShownPicture::next_visible_change_us(std::uint64_t now_us) const {
+  if (!blinking_cells_ && !cursor_shown_) return 0;
+  const render::Phase now = visible_phase(now_us);
+  std::uint64_t t = now_us;
+  for (int i = 0; i < 8; ++i) {
+    t = render::next_phase_change_us(t);
+    if (visible_phase(t) != now) return t;
+  }
+  return t;
+}
+
+bool ShownPicture::stale(const TextAdapter& video, std::uint64_t now_us) const {
+  return !drawn_ || video.generation() != generation_ || visible_phase(now_us) != phase_;
+}
+
+void ShownPicture::scroll(const ScrollRecord& s, std::vector<bool>& changed) {
+  const int columns = columns_;
+  const int h = font_.height;
+  const int dot = columns == 40 ? 2 : 1;
+  const auto x0 = static_cast<std::size_t>(render::kBorderX + s.left * 9 * dot);
+  const auto width = static_cast<std::size_t>((s.right - s.left + 1) * 9 * dot);
+  auto line = [&](int y) { return &picture_.pixels[static_cast<std::size_t>(y * render::kWidth) + x0]; };
+  auto look = [&](int r, int c) -> render::CellLook& { return shown_[static_cast<std::size_t>(r * columns + c)]; };
+  const int step = s.up ? 1 : -1;
+  const int first = s.up ? s.top : s.bottom;
+  const int last = s.up ? s.bottom : s.top;
+  for (int r = first; r != last; r += step) {
+    for (int c = s.left; c <= s.right; ++c) look(r, c) = look(r + step, c);
+    for (int k = 0; k < h; ++k)
+      std::memmove(line(render::kBorderY + r * h + k), line(render::kBorderY + (r + step) * h + k),
+                   width * sizeof(render::Pixel));
+  }
+  // The uncovered row matches no look (every real one is opaque), so its cells are drawn.
+  render::CellLook stale;
+  stale.glyph.a = 0;
+  for (int c = s.left; c <= s.right; ++c) look(last, c) = stale;
+  for (int r = s.top; r <= s.bottom; ++r) changed[static_cast<std::size_t>(r)] = true;
+}
+
+Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
+  const std::vector<ScrollRecord> scrolls = video.take_scrolls();
+  const render::Phase phase = render::phase_at(now_us);
+  const Font& font = video.font();
+  const render::Pixel border = render::to_pixel(video.palette(video.border_entry()));
+  const bool whole = !drawn_ || font.height != font_.height || font.glyphs != font_.glyphs ||
+                     video.columns() != columns_ || video.rows() != rows_ || !(border == border_);
+  if (whole) {
+    render::draw_frame(video, picture_);
+    font_ = font;
+    columns_ = video.columns();
+    rows_ = video.rows();
+    border_ = border;
+  }
+  std::vector<bool> changed(static_cast<std::size_t>(video.rows()), false);
+  // A one-row scroll moves what is shown along with the cells, so only the row it uncovers (and
+  // whatever else changed) is drawn again.
+  if (!whole)
+    for (const ScrollRecord& s : scrolls) scroll(s, changed);
+  blinking_cells_ = false;
+  const int columns = video.columns();
+  for (int i = 0; i < video.cell_count(); ++i) {
+    if (video.blinking() && (video.cell(i).attr & 0x80) != 0) blinking_cells_ = true;
+    const render::CellLook look = render::cell_look(video, phase, i);
+    auto& shown = shown_[static_cast<std::size_t>(i)];
+    if (!whole && look == shown) continue;
+    shown = look;
+    const int row = i / columns;
+    render::draw_cell(font, columns, row, i % columns, look, picture_);
+    changed[static_cast<std::size_t>(row)] = true;
+  }
+  const render::CursorLines cursor = render::cursor_lines(video.cursor_shape(), font.height);
+  cursor_shown_ = video.cursor_row() >= 0 && video.cursor_row() < video.rows() && video.cursor_column() >= 0 &&
+                  video.cursor_column() < columns && cursor.first <= cursor.last;
+  generation_ = video.generation();
+  phase_ = visible_phase(now_us);
+  drawn_ = true;
+  Change change;
+  change.whole = whole;
+  if (whole) return change;
+  for (int r = 0; r < video.rows(); ++r) {
+    if (!changed[static_cast<std::size_t>(r)]) continue;
+    const Band row{r * font.height, (r + 1) * font.height};
+    if (!change.bands.empty() && change.bands.back().last == row.first)
+      change.bands.back().last = row.last;
+    else
+      change.bands.push_back(row);
+  }
+  return change;
+}
+
+}  // namespace vz::window
