@@ -8,7 +8,27 @@ namespace vz::window {
 ShownPicture::ShownPicture()
     : picture_{render::kWidth, render::kHeight,
                std::vector<render::Pixel>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
-      shown_(TextAdapter::kMaxCells) {}
+      shown_(TextAdapter::kMaxCells),
+      shown_cells_(TextAdapter::kMaxCells, kUnknown) {}
+
+namespace {
+
+std::uint32_t cell_key(Cell c) {
+  return c.ch | (std::uint32_t{c.attr} << 8);
+}
+
+}  // namespace
+
+ShownPicture::Context ShownPicture::context(const TextAdapter& video, render::Phase phase) const {
+  Context c;
+  for (int i = 0; i < 16; ++i) c.colours[static_cast<std::size_t>(i)] = video.colour_rgb(i);
+  c.blinking = video.blinking();
+  c.text_on = phase.text_on;
+  if (video.cursor_row() >= 0 && video.cursor_row() < video.rows() && video.cursor_column() >= 0 &&
+      video.cursor_column() < video.columns())
+    c.cursor = video.cursor_row() * video.columns() + video.cursor_column();
+  return c;
+}
 
 render::Phase ShownPicture::visible_phase(std::uint64_t now_us) const {
   render::Phase p = render::phase_at(now_us);
@@ -32,7 +52,7 @@ bool ShownPicture::stale(const TextAdapter& video, std::uint64_t now_us) const {
   return !drawn_ || video.generation() != generation_ || visible_phase(now_us) != phase_;
 }
 
-void ShownPicture::scroll(const ScrollRecord& s, std::vector<bool>& changed) {
+void ShownPicture::scroll(const ScrollRecord& s, std::vector<Span>& changed) {
   const int columns = columns_;
   const int h = font_.height;
   const int dot = columns == 40 ? 2 : 1;
@@ -44,7 +64,11 @@ void ShownPicture::scroll(const ScrollRecord& s, std::vector<bool>& changed) {
   const int first = s.up ? s.top : s.bottom;
   const int last = s.up ? s.bottom : s.top;
   for (int r = first; r != last; r += step) {
-    for (int c = s.left; c <= s.right; ++c) look(r, c) = look(r + step, c);
+    for (int c = s.left; c <= s.right; ++c) {
+      look(r, c) = look(r + step, c);
+      shown_cells_[static_cast<std::size_t>(r * columns + c)] =
+          shown_cells_[static_cast<std::size_t>((r + step) * columns + c)];
+    }
     for (int k = 0; k < h; ++k)
       std::memmove(line(render::kBorderY + r * h + k), line(render::kBorderY + (r + step) * h + k),
                    width * sizeof(render::Pixel));
@@ -52,8 +76,11 @@ void ShownPicture::scroll(const ScrollRecord& s, std::vector<bool>& changed) {
   // The uncovered row matches no look (every real one is opaque), so its cells are drawn.
   render::CellLook stale;
   stale.glyph.a = 0;
-  for (int c = s.left; c <= s.right; ++c) look(last, c) = stale;
-  for (int r = s.top; r <= s.bottom; ++r) changed[static_cast<std::size_t>(r)] = true;
+  for (int c = s.left; c <= s.right; ++c) {
+    look(last, c) = stale;
+    shown_cells_[static_cast<std::size_t>(last * columns + c)] = kUnknown;
+  }
+  for (int r = s.top; r <= s.bottom; ++r) changed[static_cast<std::size_t>(r)].add(s.left, s.right);
 }
 
 Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
@@ -70,22 +97,32 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
     rows_ = video.rows();
     border_ = border;
   }
-  std::vector<bool> changed(static_cast<std::size_t>(video.rows()), false);
+  std::vector<Span> changed(static_cast<std::size_t>(video.rows()));
   // A one-row scroll moves what is shown along with the cells, so only the row it uncovers (and
   // whatever else changed) is drawn again.
   if (!whole)
     for (const ScrollRecord& s : scrolls) scroll(s, changed);
   blinking_cells_ = false;
   const int columns = video.columns();
+  const Context now = context(video, phase);
+  // Only the cells that changed, and the cursor's old and new cell, are looked at closely while
+  // the colours, blinking and phase stay (a key that changes nothing then costs a compare a cell).
+  const bool same_context = !whole && now == context_;
+  const int old_cursor = context_.cursor;
+  context_ = now;
   for (int i = 0; i < video.cell_count(); ++i) {
-    if (video.blinking() && (video.cell(i).attr & 0x80) != 0) blinking_cells_ = true;
+    const Cell cell = video.cell(i);
+    if (now.blinking && (cell.attr & 0x80) != 0) blinking_cells_ = true;
+    std::uint32_t& shown_cell = shown_cells_[static_cast<std::size_t>(i)];
+    if (same_context && shown_cell == cell_key(cell) && i != now.cursor && i != old_cursor) continue;
+    shown_cell = cell_key(cell);
     const render::CellLook look = render::cell_look(video, phase, i);
     auto& shown = shown_[static_cast<std::size_t>(i)];
     if (!whole && look == shown) continue;
     shown = look;
     const int row = i / columns;
     render::draw_cell(font, columns, row, i % columns, look, picture_);
-    changed[static_cast<std::size_t>(row)] = true;
+    changed[static_cast<std::size_t>(row)].add(i % columns, i % columns);
   }
   const render::CursorLines cursor = render::cursor_lines(video.cursor_shape(), font.height);
   cursor_shown_ = video.cursor_row() >= 0 && video.cursor_row() < video.rows() && video.cursor_column() >= 0 &&
@@ -96,11 +133,14 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
   Change change;
   change.whole = whole;
   if (whole) return change;
+  const int dots = columns == 40 ? 18 : 9;
   for (int r = 0; r < video.rows(); ++r) {
-    if (!changed[static_cast<std::size_t>(r)]) continue;
-    const Band row{r * font.height, (r + 1) * font.height};
-    if (!change.bands.empty() && change.bands.back().last == row.first)
-      change.bands.back().last = row.last;
+    const Span span = changed[static_cast<std::size_t>(r)];
+    if (span.left < 0) continue;
+    const Band row{r * font.height, (r + 1) * font.height, span.left * dots, (span.right + 1) * dots};
+    Band* last = change.bands.empty() ? nullptr : &change.bands.back();
+    if (last != nullptr && last->last == row.first && last->left == row.left && last->right == row.right)
+      last->last = row.last;
     else
       change.bands.push_back(row);
   }

@@ -1,23 +1,20 @@
 #pragma once
 // The picture a window shows, kept up to date with the text adapter by drawing again only the
 // cells whose look changed (and moving the pixels of a scrolled rectangle with its cells).
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "pc/text_adapter.hpp"
 #include "platform/render/renderer.hpp"
+#include "platform/window/window_geometry.hpp"
 
 namespace vz::window {
 
-// Scan lines first..last-1 of the text area.
-struct Band {
-  int first = 0;
-  int last = 0;
-  friend bool operator==(const Band&, const Band&) = default;
-};
-
 // What an update changed: everything (a new font, mode, row count or border colour), or the bands
-// of whole text rows whose pixels changed, top to bottom.
+// of text rows whose pixels changed, top to bottom, each as wide as its changed cells (rows next to
+// each other whose changes span the same columns make one band).
 struct Change {
   bool whole = false;
   std::vector<Band> bands;
@@ -45,12 +42,36 @@ class ShownPicture {
  private:
   // The phase as far as it shows: phases of things not on the screen do not count.
   render::Phase visible_phase(std::uint64_t now_us) const;
-  // Moves the shown cells and their pixels as the adapter scrolled its cells, marking the rows
+  // The cells of each row that changed, first and last column (-1 for none).
+  struct Span {
+    int left = -1;
+    int right = -1;
+    void add(int from, int to) {
+      left = left < 0 ? from : std::min(left, from);
+      right = std::max(right, to);
+    }
+  };
+  // Moves the shown cells and their pixels as the adapter scrolled its cells, marking the cells
   // that moved as changed.
-  void scroll(const ScrollRecord& s, std::vector<bool>& changed);
+  void scroll(const ScrollRecord& s, std::vector<Span>& changed);
+
+  // What, besides a cell's character and attribute, decides its look: when none of it changed,
+  // a cell whose character and attribute stayed looks the same.
+  struct Context {
+    std::array<Rgb666, 16> colours{};
+    bool blinking = false;
+    bool text_on = true;
+    int cursor = -1;  // the cell with the cursor, -1 for none
+    friend bool operator==(const Context&, const Context&) = default;
+  };
+  Context context(const TextAdapter& video, render::Phase phase) const;
 
   render::Picture picture_;
   std::vector<render::CellLook> shown_;
+  // The character and attribute each shown look was made from (kUnknown when it was moved in).
+  static constexpr std::uint32_t kUnknown = 0xFFFFFFFF;
+  std::vector<std::uint32_t> shown_cells_;
+  Context context_;
   Font font_;
   int columns_ = 0;
   int rows_ = 0;

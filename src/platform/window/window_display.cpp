@@ -1,5 +1,8 @@
 #include "platform/window/window_display.hpp"
 
+#include <SDL2/SDL_syswm.h>
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,7 @@ namespace vz::window {
 
 namespace {
 
+constexpr Band kWholeText{0, render::kTextHeight, 0, render::kTextWidth};
 constexpr const char* kFinishedTitle = "Videziza - finished (press a key or close the window)";
 
 // Whether the window's memory holds blue, green, red and a spare byte per pixel, as the picture
@@ -19,6 +23,20 @@ constexpr const char* kFinishedTitle = "Videziza - finished (press a key or clos
 bool same_layout(const SDL_PixelFormat& f) {
   return SDL_BYTEORDER == SDL_LIL_ENDIAN && f.BytesPerPixel == 4 && f.Rmask == 0x00FF0000 && f.Gmask == 0x0000FF00 &&
          f.Bmask == 0x000000FF;
+}
+
+// The X server's connection, which a wait can block on by itself; -1 elsewhere. SDL's own wait
+// sends the program an X event to wake itself for every event that ends a wait.
+int x11_connection(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11)
+    return ConnectionNumber(info.info.x11.display);
+#else
+  (void)window;
+#endif
+  return -1;
 }
 
 }  // namespace
@@ -33,7 +51,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
 }
 
 WindowDisplay::WindowDisplay(TextAdapter& video, SDL_Window* window, int scale)
-    : video_(video), window_(window), scale_(scale) {}
+    : video_(video), window_(window), scale_(scale), x11_fd_(x11_connection(window)) {}
 
 WindowDisplay::~WindowDisplay() {
   SDL_DestroyWindow(window_);
@@ -59,22 +77,33 @@ bool WindowDisplay::act(Request request) {
   return true;
 }
 
-void WindowDisplay::pump() {
+bool WindowDisplay::pump() {
   last_pump_us_ = steady_now_us();
   pumped_once_ = true;
+  // One fetch from the server, then the queue (SDL_PollEvent would fetch again for every event).
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e) != 0)
-    // Closing the window ends the program at once, as switching off would.
-    if (!act(input_.handle(e))) std::exit(0);
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+    if (!act(input_.handle(e))) return false;
+  return true;
 }
 
 bool WindowDisplay::wait_event() {
   const std::uint64_t now = steady_now_us();
   const std::uint64_t wake = shown_.next_visible_change_us(now);
+  const int timeout_ms = wake == 0 ? -1 : static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000);
+  if (x11_fd_ >= 0) {
+    // Events that came in meanwhile (the reply to the last picture sent may bring some along) are
+    // taken first; after that the connection is quiet until something new comes.
+    if (!pump()) return false;
+    if (input_.has_key() || repaint_ || resend_) return true;
+    pollfd p{x11_fd_, POLLIN, 0};
+    ::poll(&p, 1, timeout_ms);
+    return pump();
+  }
   SDL_Event e;
-  const int got = wake == 0 ? SDL_WaitEvent(&e)
-                            : SDL_WaitEventTimeout(&e, static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000));
-  return got == 0 || act(input_.handle(e));
+  const int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+  return (got == 0 || act(input_.handle(e))) && pump();
 }
 
 bool WindowDisplay::due(std::uint64_t now_us) const {
@@ -82,7 +111,8 @@ bool WindowDisplay::due(std::uint64_t now_us) const {
 }
 
 std::uint64_t WindowDisplay::present(std::uint64_t now_us) {
-  if (!pumped_once_ || now_us >= last_pump_us_ + kPumpIntervalUs) pump();
+  // Closing the window ends the program at once, as switching off would.
+  if ((!pumped_once_ || now_us >= last_pump_us_ + kPumpIntervalUs) && !pump()) std::exit(0);
   if (finished_ || !due(now_us)) return 0;
   if (last_frame_us_ != 0 && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
   draw(now_us);
@@ -100,11 +130,10 @@ std::optional<Key> WindowDisplay::poll_key() {
 }
 
 Key WindowDisplay::wait_key() {
-  pump();
+  if (!pump()) std::exit(0);
   while (!input_.has_key()) {
     present_now();
     if (!wait_event()) std::exit(0);
-    pump();
   }
   return *input_.next_key();
 }
@@ -139,12 +168,12 @@ const void* WindowDisplay::source(const SDL_PixelFormat& format, const Change& c
   stride = render::kTextWidth;
   converted_.resize(static_cast<std::size_t>(render::kTextWidth * render::kTextHeight));
   std::vector<Band> bands = change.bands;
-  if (change.whole || repaint_) bands = {Band{0, render::kTextHeight}};
+  if (change.whole || repaint_) bands = {kWholeText};
   render::Pixel last_pixel{0, 0, 0, 0};
   std::uint32_t last_value = 0;
   for (const Band& band : bands)
     for (int y = band.first; y < band.last; ++y)
-      for (int x = 0; x < render::kTextWidth; ++x) {
+      for (int x = band.left; x < band.right; ++x) {
         const render::Pixel p = text[y * render::kWidth + x];
         if (!(p == last_pixel)) {
           last_pixel = p;
@@ -192,12 +221,12 @@ void WindowDisplay::show(const Change& change) {
   const Target target{static_cast<std::uint8_t*>(surface->pixels), surface->pitch, surface->format->BytesPerPixel};
   std::vector<SDL_Rect> sent;
   if (whole) {
-    scaler_.scale(pixels, stride, 0, render::kTextHeight, target);
+    scaler_.scale(pixels, stride, kWholeText, target);
   } else {
     for (const Band& band : change.bands) {
-      scaler_.scale(pixels, stride, band.first, band.last, target);
-      const auto [y0, y1] = scaler_.window_lines(band.first, band.last);
-      sent.push_back(SDL_Rect{scaler_.area().x, y0, scaler_.area().w, y1 - y0});
+      scaler_.scale(pixels, stride, band, target);
+      const Area part = scaler_.window_part(band);
+      sent.push_back(SDL_Rect{part.x, part.y, part.w, part.h});
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

@@ -51,9 +51,10 @@ class WindowDisplay final : public Presenter {
   WindowDisplay(TextAdapter& video, SDL_Window* window, int scale);
   // Acts on what an event asks for; false when the window was closed.
   bool act(Request request);
-  // Handles the events that are waiting; closing the window ends the program.
-  void pump();
-  // Waits for the next event, or until the next blink or cursor change shows; false when closed.
+  // Handles the events that are waiting; false when the window was closed.
+  bool pump();
+  // Waits for the next events, or until the next blink or cursor change shows, and handles them;
+  // false when the window was closed.
   bool wait_event();
   bool due(std::uint64_t now_us) const;
   // Brings the picture up to the adapter and shows what changed.
@@ -68,6 +69,7 @@ class WindowDisplay final : public Presenter {
   TextAdapter& video_;
   SDL_Window* window_;
   int scale_;
+  int x11_fd_;  // the X server's connection, -1 on another display server
   ShownPicture shown_;
   Scaler scaler_;
   WindowInput input_;

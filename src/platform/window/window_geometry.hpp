@@ -14,6 +14,15 @@ struct Area {
   friend bool operator==(const Area&, const Area&) = default;
 };
 
+// A changed part of the text area: scan lines first..last-1, dots left..right-1 (of 720).
+struct Band {
+  int first = 0;
+  int last = 0;
+  int left = 0;
+  int right = 0;
+  friend bool operator==(const Band&, const Band&) = default;
+};
+
 // VIDEZIZA_SCALE: 0 when unset or not a whole number from 1 to 8.
 int scale_from_environment();
 

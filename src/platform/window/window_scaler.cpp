@@ -35,32 +35,38 @@ void Scaler::place(Area area, int text_columns) {
   line_of_ = line_map(area.h);
 }
 
-std::pair<int, int> Scaler::window_lines(int first, int last) const {
-  const auto lo = std::lower_bound(line_of_.begin(), line_of_.end(), first);
-  const auto hi = std::lower_bound(lo, line_of_.end(), last);
-  return {area_.y + static_cast<int>(lo - line_of_.begin()), area_.y + static_cast<int>(hi - line_of_.begin())};
+Area Scaler::window_part(const Band& band) const {
+  const auto span = [](const std::vector<std::uint16_t>& map, int from, int to) {
+    const auto lo = std::lower_bound(map.begin(), map.end(), from);
+    const auto hi = std::lower_bound(lo, map.end(), to);
+    return std::pair{static_cast<int>(lo - map.begin()), static_cast<int>(hi - map.begin())};
+  };
+  const auto [y0, y1] = span(line_of_, band.first, band.last);
+  const auto [x0, x1] = span(column_of_, band.left, band.right);
+  return Area{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
 }
 
-void Scaler::scale(const void* source, std::size_t stride, int first, int last, const Target& target) const {
-  const auto [y0, y1] = window_lines(first, last);
+void Scaler::scale(const void* source, std::size_t stride, const Band& band, const Target& target) const {
+  const Area part = window_part(band);
   const auto* src = static_cast<const std::uint8_t*>(source);
   const auto bytes = static_cast<std::size_t>(target.bytes_per_pixel);
-  const std::size_t line_bytes = static_cast<std::size_t>(area_.w) * bytes;
+  const std::size_t line_bytes = static_cast<std::size_t>(part.w) * bytes;
+  const std::uint16_t* columns = column_of_.data() + (part.x - area_.x);
   const std::uint8_t* previous = nullptr;
   int previous_line = -1;
-  for (int y = y0; y < y1; ++y) {
+  for (int y = part.y; y < part.y + part.h; ++y) {
     const int line = line_of_[static_cast<std::size_t>(y - area_.y)];
     std::uint8_t* out =
-        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::size_t>(area_.x) * bytes;
+        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::size_t>(part.x) * bytes;
     if (line == previous_line) {
       std::memcpy(out, previous, line_bytes);
     } else {
       const std::uint8_t* from = src + static_cast<std::size_t>(line) * stride * 4;
       switch (target.bytes_per_pixel) {
-        case 1: write_line<1>(from, column_of_.data(), area_.w, out); break;
-        case 2: write_line<2>(from, column_of_.data(), area_.w, out); break;
-        case 3: write_line<3>(from, column_of_.data(), area_.w, out); break;
-        default: write_line<4>(from, column_of_.data(), area_.w, out); break;
+        case 1: write_line<1>(from, columns, part.w, out); break;
+        case 2: write_line<2>(from, columns, part.w, out); break;
+        case 3: write_line<3>(from, columns, part.w, out); break;
+        default: write_line<4>(from, columns, part.w, out); break;
       }
     }
     previous = out;

@@ -3,7 +3,6 @@
 // the column and line maps of window_geometry name it, written in the window's own pixel format.
 #include <cstddef>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 #include "platform/window/window_geometry.hpp"
@@ -23,14 +22,13 @@ class Scaler {
   void place(Area area, int text_columns);
   const Area& area() const { return area_; }
 
-  // The window lines (first, one past the last; in window coordinates) that show the scan lines
-  // first..last-1 of the text area.
-  std::pair<int, int> window_lines(int first, int last) const;
+  // The part of the window (in window coordinates) that shows a band of the text area.
+  Area window_part(const Band& band) const;
 
-  // Writes those window lines from the text area's pixels: `source` holds 4-byte values already in
-  // the window's format, `stride` values from one scan line to the next (the text area's first dot
-  // at source[0]).
-  void scale(const void* source, std::size_t stride, int first, int last, const Target& target) const;
+  // Writes that part of the window from the text area's pixels: `source` holds 4-byte values
+  // already in the window's format, `stride` values from one scan line to the next (the text
+  // area's first dot at source[0]).
+  void scale(const void* source, std::size_t stride, const Band& band, const Target& target) const;
 
  private:
   Area area_{};
