@@ -82,7 +82,8 @@ SDL_Window* start_window(int scale, std::string& reason) {
       reason = "DISPLAY is not set";
       return nullptr;
     }
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+    // Over an empty SDL_VIDEODRIVER too, which SDL would read as "try every driver".
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   }
   Failure failure = Failure::none;
   SDL_Window* window = create_window(scale, false, failure, reason);

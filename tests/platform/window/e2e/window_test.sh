@@ -123,6 +123,9 @@ status=0
 wait "$viewer_pid" || status=$?
 viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after the final key"
+# The final text is written to standard output too, as the terminal display writes it.
+grep -qF "Videziza - start it with a file name" "$work/viewer.log" ||
+  fail "the end text was not written to standard output"
 
 # 2. A 40-column document with Alt+X to leave; closing the finished window ends it.
 "$snap" -o "$work/cols40-want.png" -- SAMPLES/COLS40.TXT

@@ -1,0 +1,73 @@
+// The text area scaled into window memory: each pixel the dot its maps name, nothing outside the
+// changed part touched, in every pixel size.
+#include "platform/window/window_scaler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace vz::window {
+namespace {
+
+constexpr std::uint8_t kUntouched = 0xEE;
+
+TEST(WindowScaler, WritesTheNearestDotsOfTheBandOnly) {
+  // Every dot a value of its own, so that any wrong source shows.
+  std::vector<std::uint32_t> source(720 * 400);
+  for (std::uint32_t i = 0; i < source.size(); ++i) source[i] = 0x01000000u + i * 7u;
+  struct Case {
+    Area area;
+    int columns;
+    Band band;
+    int bytes;
+  };
+  const std::vector<Case> cases = {
+      {{15, 20, 1280, 960}, 80, {0, 400, 0, 720}, 4},
+      {{15, 20, 1280, 960}, 80, {32, 48, 90, 108}, 4},  // two cells of row 2
+      {{16, 22, 1440, 1080}, 40, {384, 400, 0, 720}, 4},
+      {{8, 8, 720, 400}, 80, {16, 32, 0, 720}, 4},
+      {{10, 14, 880, 660}, 80, {100, 116, 9, 711}, 2},
+      {{10, 14, 880, 660}, 80, {100, 116, 9, 711}, 3},
+  };
+  for (const Case& c : cases) {
+    const int width = c.area.x * 2 + c.area.w;
+    const int height = c.area.y * 2 + c.area.h;
+    const int pitch = width * c.bytes + 6;
+    std::vector<std::uint8_t> window(static_cast<std::size_t>(pitch * height), kUntouched);
+    Scaler scaler;
+    scaler.place(c.area, c.columns);
+    scaler.scale(source.data(), 720, c.band, Target{window.data(), pitch, c.bytes});
+    const Area part = scaler.window_part(c.band);
+    const std::vector<std::uint16_t> columns = column_map(c.area.w, c.columns);
+    const std::vector<std::uint16_t> lines = line_map(c.area.h);
+    int wrong = 0;
+    int outside = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = &window[static_cast<std::size_t>(y * pitch + x * c.bytes)];
+        const bool inside = x >= part.x && x < part.x + part.w && y >= part.y && y < part.y + part.h;
+        if (!inside) {
+          for (int b = 0; b < c.bytes; ++b) outside += p[b] != kUntouched;
+          continue;
+        }
+        const std::uint32_t want = source[static_cast<std::size_t>(lines[static_cast<std::size_t>(y - c.area.y)] * 720 +
+                                                                   columns[static_cast<std::size_t>(x - c.area.x)])];
+        std::uint32_t got = 0;
+        std::memcpy(&got, p, static_cast<std::size_t>(c.bytes));
+        const std::uint32_t mask = c.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * c.bytes)) - 1;
+        wrong += got != (want & mask);
+      }
+    EXPECT_EQ(wrong, 0) << c.area.w << "x" << c.area.h << ", " << c.bytes << " bytes";
+    EXPECT_EQ(outside, 0) << c.area.w << "x" << c.area.h << ", " << c.bytes << " bytes";
+    // The part is exactly the window pixels whose dots lie in the band.
+    EXPECT_EQ(lines[static_cast<std::size_t>(part.y - c.area.y)], c.band.first);
+    EXPECT_EQ(lines[static_cast<std::size_t>(part.y - c.area.y + part.h - 1)], c.band.last - 1);
+    EXPECT_EQ(columns[static_cast<std::size_t>(part.x - c.area.x)], c.band.left);
+    EXPECT_EQ(columns[static_cast<std::size_t>(part.x - c.area.x + part.w - 1)] / (c.columns == 40 ? 2 : 1),
+              (c.band.right - 1) / (c.columns == 40 ? 2 : 1));
+  }
+}
+
+}  // namespace
+}  // namespace vz::window
