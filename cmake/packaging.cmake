@@ -105,8 +105,8 @@ string(CONCAT CPACK_DEBIAN_VIDEZIZA_DESCRIPTION
   "videziza-window.")
 # The PC's fonts, which every picture in the PC's pixels is drawn with.
 set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_DEPENDS "fonts-pc, fonts-pc-extra")
-# Without the PC's fonts, the console's 8 x 16 font is the one the others are made from.
-set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_RECOMMENDS "console-setup-linux, console-data")
+# Where a glyph of the PC's fonts is missing, the console's 8 x 16 font stands in.
+set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_RECOMMENDS "console-data")
 # Printing through the spooler runs its lp command.
 set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_SUGGESTS "cups-client, videziza-window")
 
