@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The pixels display end to end: the viewer runs with VIDEZIZA_DISPLAY=pixels in xterm started as
+# a VT340 (sixel) and in kitty (its graphics protocol; skipped when kitty cannot start here), on a
+# private X server; keys are pressed with xdotool, and the terminal's picture taken from the X
+# server is compared with the snapshot command's picture of the same keys. Sixel colours are given
+# in percent, so a component may come back one step off (170 as 171): for sixel "equal" allows that
+# one step, for kitty the pixels must be exact. A terminal without images (xterm as a VT220) gets
+# the text display and a note on standard error after the end.
+# Usage: pixels_test.sh VIEWER SNAP SOURCE_DIR
+set -euo pipefail
+viewer=$1 snap=$2 source=$3
+here="$(cd "$(dirname "$0")" && pwd)"
+
+for tool in Xvfb xdotool import xterm; do
+  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick xterm)"; exit 1; }
+done
+/usr/bin/python3 -c "import numpy, PIL" || { echo "missing python3-numpy, python3-pil"; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+term_pid=""
+cleanup() {
+  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+for n in $(seq 200 259); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 900x620x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [ -e "/tmp/.X11-unix/X$n" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    export DISPLAY=":$n"
+    break
+  fi
+  xvfb_pid=""
+done
+[ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb"; exit 1; }
+
+cp "$source/MERU.HLP" "$work/"
+cp -r "$source/samples" "$work/SAMPLES"
+cd "$work"
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the viewer in a terminal: start_terminal KIND ARGS..., KIND xterm-vt340, xterm-vt220 or kitty.
+start_terminal() {
+  local kind=$1
+  shift
+  local run=(env VIDEZIZA_DISPLAY=pixels "$viewer" "$@")
+  case $kind in
+    xterm-vt340 | xterm-vt220)
+      # DejaVu Sans Mono at 10 points: cells of 8 x 17, a text area of 800 x 510.
+      xterm -ti "${kind#xterm-}" -fa "DejaVu Sans Mono" -fs 10 -geometry 100x30+0+0 \
+        -e bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" &
+      ;;
+    kitty)
+      LIBGL_ALWAYS_SOFTWARE=1 kitty -o font_size=10 -o initial_window_width=820 -o initial_window_height=540 \
+        -o remember_window_size=no -o enable_audio_bell=no \
+        bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" >kitty.log 2>&1 &
+      ;;
+  esac
+  term_pid=$!
+  rm -f viewer.status
+  sleep 3
+}
+
+stop_terminal() {
+  xdotool key Escape
+  for _ in $(seq 50); do
+    [ -e viewer.status ] && break
+    sleep 0.1
+  done
+  kill "$term_pid" 2>/dev/null || true
+  wait "$term_pid" 2>/dev/null || true
+  term_pid=""
+}
+
+# check NAME TOLERANCE SNAP_KEYS SNAP_ARGS...: the screen against the snapshot.
+check() {
+  local name=$1 tolerance=$2 keys=$3
+  shift 3
+  sleep 1
+  import -window root "$name.png"
+  "$snap" ${keys:+-k "$keys"} -o "$name-snap.png" "$@"
+  local result
+  result=$(/usr/bin/python3 "$here/compare_screen.py" "$name-snap.png" "$name.png" 1 1 "$tolerance")
+  echo "$name: $result"
+  local share=${result##*equal }
+  share=${share%\%*}
+  /usr/bin/python3 -c "import sys; sys.exit(0 if float('$share') >= 99.0 else 1)" || fail "$name: $result"
+}
+
+# Sixel in xterm as a VT340.
+start_terminal xterm-vt340 MERU.HLP
+check xterm-first 1 "" MERU.HLP
+for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done
+check xterm-down 1 "down,down,down,down,down" MERU.HLP
+xdotool key Next
+check xterm-page 1 "down,down,down,down,down,pgdn" MERU.HLP
+stop_terminal
+start_terminal xterm-vt340 SAMPLES/ROWS43.TXT
+check xterm-rows43 1 "" SAMPLES/ROWS43.TXT
+stop_terminal
+[ -s viewer.err ] && fail "a note on standard error in a terminal with images: $(cat viewer.err)"
+
+# The kitty graphics protocol in kitty, where it starts (it needs OpenGL 3.3: Mesa's llvmpipe).
+if command -v kitty >/dev/null; then
+  start_terminal kitty MERU.HLP
+  if [ -s kitty.log ] && grep -qi "error\|failed" kitty.log && ! kill -0 "$term_pid" 2>/dev/null; then
+    echo "kitty cannot start here: skipped"
+  else
+    check kitty-first 0 "" MERU.HLP
+    for _ in 1 2 3; do xdotool key Down; sleep 0.2; done
+    check kitty-down 0 "down,down,down" MERU.HLP
+    xdotool key Next
+    check kitty-page 0 "down,down,down,pgdn" MERU.HLP
+    stop_terminal
+  fi
+fi
+
+# No images (xterm as a VT220): the text display, and the note after the end.
+start_terminal xterm-vt220 MERU.HLP
+stop_terminal
+grep -q "shows no images" viewer.err || fail "no note on standard error without images: $(cat viewer.err)"
+[ "$(cat viewer.status)" = 0 ] || fail "exit status $(cat viewer.status) without images"
+
+[ "$failures" = 0 ] && echo "pixels end to end: all passed"
+exit "$failures"
