@@ -10,7 +10,8 @@ where the PC's text rows are terminal rows and a line step is a terminal scroll)
 (for kitty) and DA1 (with attribute 4 for sixel) as the terminal would. For each step it reports
 the bytes written until the screen is quiet: the first screen, one line down (the median of 10),
 one page down (the median of 3), a key that changes nothing (Home at the top), and the exit's fade
-(bytes and pictures: synchronized-update blocks). Python 3 standard library only; Linux only.
+(bytes and pictures: synchronized-update blocks), and the bytes a second while blinking text waits
+(--blink-document, samples/BLINK.TXT). Python 3 standard library only; Linux only.
 """
 
 import argparse
@@ -96,10 +97,27 @@ def measure(viewer, document, mode, pixels):
     }
 
 
+def blinking(viewer, document, mode, pixels, seconds=2.0):
+    """Bytes a second while a document with blinking text waits for a key."""
+    run = Run(viewer, document, mode, pixels)
+    run.read_until_quiet()
+    total = 0
+    end = time.time() + seconds
+    while time.time() < end:
+        ready, _, _ = select.select([run.fd], [], [], max(0.0, end - time.time()))
+        if ready:
+            data = os.read(run.fd, 1 << 16)
+            run.answer(data)
+            total += len(data)
+    run.close()
+    return total / seconds
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--viewer", required=True)
     parser.add_argument("--document", default="MERU.HLP")
+    parser.add_argument("--blink-document", default="samples/BLINK.TXT")
     args = parser.parse_args()
     runs = [
         ("text", "text", (800, 480)),
@@ -112,6 +130,9 @@ def main():
     print("%-14s" % "bytes" + "".join("%14s" % name for name, _ in results))
     for key in keys:
         print("%-14s" % key + "".join("%14d" % r[key] for _, r in results))
+    viewer = os.path.abspath(args.viewer)
+    print("%-14s" % "blink, per s" +
+          "".join("%14d" % blinking(viewer, args.blink_document, mode, pixels) for _, mode, pixels in runs))
 
 
 if __name__ == "__main__":
