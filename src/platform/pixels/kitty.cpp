@@ -50,7 +50,7 @@ void placement_keys(std::string& out, Placement where) {
 
 // The command's keys, then its payload in chunks: the first chunk carries the keys, the later
 // ones only "m" (more follows).
-void with_payload(std::string& out, std::string command, const std::string& data) {
+void with_payload(std::string& out, const std::string& command, const std::string& data) {
   const std::string text = base64(compressed(data));
   std::size_t at = 0;
   do {
@@ -138,7 +138,7 @@ std::string kitty_transmit(std::uint32_t id, const render::Picture& picture, Rec
   number_key(command, 's', rect.width() * scale.x);
   number_key(command, 'v', rect.height() * scale.y);
   placement_keys(command, where);
-  with_payload(out, std::move(command), rgb_bytes(picture, rect, scale));
+  with_payload(out, command, rgb_bytes(picture, rect, scale));
   return out;
 }
 
@@ -163,7 +163,7 @@ std::string kitty_edit(std::uint32_t id, const render::Picture& picture, Rect re
   number_key(command, 'y', y);
   number_key(command, 's', rect.width() * scale.x);
   number_key(command, 'v', rect.height() * scale.y);
-  with_payload(out, std::move(command), rgb_bytes(picture, rect, scale));
+  with_payload(out, command, rgb_bytes(picture, rect, scale));
   return out;
 }
 
