@@ -2,7 +2,8 @@
 # The window display's costs on a private X server (Xvfb, drawn by the processor), in one run at
 # scale 1 (the picture unscaled), the first window's own size (auto), and scales 2 and 3: CPU per
 # line step, per key that changes nothing (Home at the top: every window row written again with
-# what it holds), the memory held, CPU while it waits with blinking text on the screen, and CPU
+# what it holds; beside it a key the viewer ignores, which costs only the display library's handling
+# of the key's events), the memory held, CPU while it waits with blinking text on the screen, and CPU
 # while the screensaver runs. Only the viewer's own CPU is counted, not the X server's. Run on
 # demand:
 #   bash bench/window_bench.sh [BUILD_DIR]     (default build/; needs xvfb, xdotool, imagemagick)
@@ -100,9 +101,11 @@ for scale in $scales; do
   line[$scale]=$(per_key 100 Down)
   xdotool key --window "$wid" Home
   nothing[$scale]=$(per_key 100 Home)
+  ignored=$(per_key 100 z)
   memory=$(grep -E "VmHWM|VmRSS" /proc/"$viewer_pid"/status | tr -s ' \t' ' ' | paste -sd' ')
   echo "$(name_of "$scale") (window $size): line step ${line[$scale]} us, key that changes nothing ${nothing[$scale]} us" \
-    "($((100 * nothing[$scale] / (line[$scale] > 0 ? line[$scale] : 1))) % of a line step); $memory"
+    "($((100 * nothing[$scale] / (line[$scale] > 0 ? line[$scale] : 1))) % of a line step), key the viewer ignores" \
+    "(the window event's own cost) $ignored us; $memory"
   stop
 done
 if [ -n "${line[1]:-}" ]; then

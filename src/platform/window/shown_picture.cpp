@@ -106,15 +106,21 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
   const int columns = video.columns();
   const Context now = context(video, phase);
   // Only the cells that changed, and the cursor's old and new cell, are looked at closely while
-  // the colours, blinking and phase stay (a key that changes nothing then costs a compare a cell).
+  // the colours, blinking and phase stay (a key that changes nothing then costs a compare a cell);
+  // when only blinking text turned over, the blinking cells too.
+  Context blink_turned = context_;
+  blink_turned.text_on = now.text_on;
   const bool same_context = !whole && now == context_;
+  const bool only_blink = !whole && !same_context && now == blink_turned;
   const int old_cursor = context_.cursor;
   context_ = now;
   for (int i = 0; i < video.cell_count(); ++i) {
     const Cell cell = video.cell(i);
     if (now.blinking && (cell.attr & 0x80) != 0) blinking_cells_ = true;
     std::uint32_t& shown_cell = shown_cells_[static_cast<std::size_t>(i)];
-    if (same_context && shown_cell == cell_key(cell) && i != now.cursor && i != old_cursor) continue;
+    if ((same_context || (only_blink && (cell.attr & 0x80) == 0)) && shown_cell == cell_key(cell) && i != now.cursor &&
+        i != old_cursor)
+      continue;
     shown_cell = cell_key(cell);
     const render::CellLook look = render::cell_look(video, phase, i);
     auto& shown = shown_[static_cast<std::size_t>(i)];

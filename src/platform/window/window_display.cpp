@@ -69,6 +69,7 @@ bool WindowDisplay::act(Request request) {
       const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
       SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
       repaint_ = true;
+      asked_server_ = true;
       break;
     }
     case Request::print_screen: png::write_numbered(".", shown_.picture()); break;
@@ -80,6 +81,7 @@ bool WindowDisplay::act(Request request) {
 bool WindowDisplay::pump() {
   last_pump_us_ = steady_now_us();
   pumped_once_ = true;
+  asked_server_ = false;
   // One fetch from the server, then the queue (SDL_PollEvent would fetch again for every event).
   SDL_PumpEvents();
   SDL_Event e;
@@ -93,9 +95,9 @@ bool WindowDisplay::wait_event() {
   const std::uint64_t wake = shown_.next_visible_change_us(now);
   const int timeout_ms = wake == 0 ? -1 : static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000);
   if (x11_fd_ >= 0) {
-    // Events that came in meanwhile (the reply to the last picture sent may bring some along) are
-    // taken first; after that the connection is quiet until something new comes.
-    if (!pump()) return false;
+    // Events that came in with the reply to a request since the last fetch (a picture sent waits
+    // for one) are taken first; after that the connection is quiet until something new comes.
+    if (asked_server_ && !pump()) return false;
     if (input_.has_key() || repaint_ || resend_) return true;
     pollfd p{x11_fd_, POLLIN, 0};
     ::poll(&p, 1, timeout_ms);
@@ -144,6 +146,7 @@ void WindowDisplay::finish() {
   input_.finish();
   SDL_SetWindowTitle(window_, kFinishedTitle);
   SDL_StopTextInput();
+  asked_server_ = true;
   for (;;) {
     present_now();
     if (!wait_event() || input_.has_key()) return;
@@ -210,6 +213,7 @@ void WindowDisplay::show(const Change& change) {
   const bool whole = repaint_ || change.whole;
   if (!whole && change.bands.empty()) {
     if (resend_) SDL_UpdateWindowSurface(window_);
+    asked_server_ = asked_server_ || resend_;
     resend_ = false;
     return;
   }
@@ -236,6 +240,7 @@ void WindowDisplay::show(const Change& change) {
     SDL_UpdateWindowSurfaceRects(window_, sent.data(), static_cast<int>(sent.size()));
   repaint_ = false;
   resend_ = false;
+  asked_server_ = true;
 }
 
 }  // namespace vz::window

@@ -82,6 +82,7 @@ class WindowDisplay final : public Presenter {
   std::uint64_t last_frame_us_ = 0;
   std::uint64_t last_pump_us_ = 0;
   bool pumped_once_ = false;
+  bool asked_server_ = true;  // a request since the last fetch may have brought events along
   bool finished_ = false;
 };
 

@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::uint64_t kNow = 0;              // text and cursor in their on phase
 constexpr std::uint64_t kCursorOff = 120'000;  // the cursor's off phase, text still on
+constexpr std::uint64_t kTextOff = 240'000;    // blinking text's off phase, the cursor on
 
 TEST(ShownPicture, EqualsTheWholePictureAfterEachChange) {
   TextAdapter video;
@@ -41,6 +42,13 @@ TEST(ShownPicture, EqualsTheWholePictureAfterEachChange) {
       {"cursor on again", [] {}},
       {"cursor hidden", [&] { video.set_cursor_shape(TextAdapter::kCursorHidden); }},
       {"palette entry", [&] { video.set_palette(1, 10, 20, 30); }},
+      {"blinking cells",
+       [&] {
+         video.put(7 * 80 + 3, 'B', 0x9E);
+         video.put(8 * 80 + 70, 'b', 0xC1);
+       }},
+      {"blinking text in its off phase", [] {}, kTextOff},
+      {"and on again", [] {}},
       {"border", [&] { video.set_border_entry(4); }},
       {"blinking off", [&] { video.set_blinking(false); }},
       {"40 columns",
