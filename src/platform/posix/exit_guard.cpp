@@ -274,7 +274,7 @@ void ExitGuard::set_restore_text(int fd, std::string_view bytes) {
   const std::size_t n = std::min(bytes.size(), sizeof target.bytes);
   target.length = 0;
   target.fd = fd;
-  std::memcpy(target.bytes, bytes.data(), n);
+  if (n > 0) std::memcpy(target.bytes, bytes.data(), n);
   target.length = static_cast<sig_atomic_t>(n);
   fence();
   g_state.text_index = next;
