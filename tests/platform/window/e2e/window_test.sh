@@ -2,9 +2,9 @@
 # The window display end to end on a private X server (Xvfb): the viewer is started on a document,
 # keys are pressed with xdotool, and the window's picture taken from the X server is compared,
 # pixel for pixel, with the snapshot command's picture of the same keys.
-# Usage: window_test.sh VIEWER SNAP CLOSE_WINDOW SOURCE_DIR
+# Usage: window_test.sh VIEWER SNAP CLOSE_WINDOW SOURCE_DIR STOP_IN_SAVE
 set -euo pipefail
-viewer=$1 snap=$2 close_window=$3 source=$4
+viewer=$1 snap=$2 close_window=$3 source=$4 stop_in_save=$5
 
 for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick)"; exit 1; }
@@ -63,7 +63,8 @@ start_viewer() {
   VIDEZIZA_DISPLAY=window VIDEZIZA_SCALE=1 "${launcher[@]}" "$viewer" "$@" >"$work/viewer.log" 2>&1 &
   viewer_pid=$!
   wid=""
-  for _ in $(seq 200); do
+  # A sanitized build on a busy machine can take several seconds to open its window.
+  for _ in $(seq 500); do
     wid=$(xdotool search --onlyvisible --name '^Videziza' 2>/dev/null | head -1 || true)
     [ -n "$wid" ] && break
     sleep 0.02
@@ -151,43 +152,29 @@ wait "$viewer_pid" || status=$?
 viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after the close button"
 
-# 4. A signal in the middle of a save leaves no file. The viewer is stopped the moment the file
-# appears, while its lines are still being written; then it is sent the signal and let go on.
-# A save that has already finished when the stop lands is tried again under another name.
+# 4. A signal in the middle of a save leaves no file. The viewer stops itself right after the
+# first write of the save (stop_in_save, preloaded); then it is sent the signal and let go on.
 python3 -c '
 for n in range(1, 1001):
     print(("Zeile %d " % n).ljust(98, "x"), end="\r\n")' >BIG.TXT
 full=$(stat -c %s BIG.TXT)
 "$snap" -o "$work/big-want.png" -- BIG.TXT
 for sig in TERM HUP; do
+  name="CUT$sig.TXT"
+  launcher=(env "LD_PRELOAD=$stop_in_save" "VIDEZIZA_STOP_AFTER_WRITING=$name"
+    "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   start_viewer "$work/big-want.png" BIG.TXT
-  cut=""
-  for attempt in 1 2 3 4 5 6 7 8; do
-    name="CUT$sig$attempt.TXT"
-    xdotool key --window "$wid" s
-    sleep 0.2
-    xdotool type --window "$wid" "$name"
-    # The save takes a few milliseconds: the watcher spins before Enter is sent.
-    (
-      for ((spin = 0; spin < 5000000; spin++)); do [ -e "$name" ] && break; done
-      kill -STOP "$viewer_pid"
-    ) &
-    watcher=$!
-    xdotool key --window "$wid" Return
-    wait "$watcher"
-    if [ -e "$name" ] && [ "$(stat -c %s "$name")" -lt "$full" ]; then
-      cut=$name
-      break
-    fi
-    kill -CONT "$viewer_pid"
-    sleep 0.2
+  launcher=()
+  xdotool key --window "$wid" s
+  sleep 0.2
+  xdotool type --window "$wid" "$name"
+  xdotool key --window "$wid" Return
+  for _ in $(seq 200); do
+    [ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] && break
+    sleep 0.02
   done
-  if [ -z "$cut" ]; then
-    fail "SIG$sig: no stop landed in the middle of a save"
-    kill -KILL "$viewer_pid"
-    wait "$viewer_pid" || true
-    viewer_pid=""
-    continue
+  if [ ! -e "$name" ] || [ "$(stat -c %s "$name")" -ge "$full" ]; then
+    fail "SIG$sig: the viewer did not stop in the middle of its save"
   fi
   kill "-$sig" "$viewer_pid"
   kill -CONT "$viewer_pid"
@@ -195,7 +182,7 @@ for sig in TERM HUP; do
   wait "$viewer_pid" || status=$?
   viewer_pid=""
   [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig in a save: exit status $status"
-  [ -e "$cut" ] && fail "SIG$sig in a save left the cut file $cut ($(stat -c %s "$cut") of $full bytes)"
+  [ -e "$name" ] && fail "SIG$sig in a save left the cut file $name ($(stat -c %s "$name") of $full bytes)"
 done
 
 # 5. Past the file-size limit the save fails (no file, no end by SIGXFSZ) and the viewer goes on.
