@@ -104,9 +104,9 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
     if (last > 0) content_end = length + last;
-    if (content_end > kKeptBytes) return false;
     const std::size_t keep = length < kKeptBytes ? std::min(run, kKeptBytes - length) : 0;
     line.append(reinterpret_cast<const char*>(chunk.data()), keep);
+    if (content_end > kKeptBytes) return false;
     length += run;
     in.skip(run);
     if (stop != chunk.end()) {

@@ -185,6 +185,32 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
   EXPECT_EQ(lines->size(), 1000u);
 }
 
+// A refused file whose lines end in line feeds alone gets a note with the way to convert it; a
+// file that is not such text does not.
+TEST_F(LoaderTest, RefusedLineFeedTextIsNoted) {
+  std::string many;
+  for (int n = 0; n < 300; ++n) many += "a line of text\n";
+  const struct {
+    std::string bytes;
+    bool noted;
+  } cases[] = {
+      {many, true},
+      {std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n", true},
+      {std::string(60, 'a') + "\n" + std::string(1, '\0') + std::string(60, 'b') + "\n", false},  // binary
+      {std::string(120, 'a') + "\n" + std::string(60, 'b') + "\n", false},                        // no line of text
+      {"first\r\n" + many, false},                                                                // its lines end in CR
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(load(c.bytes, "DOC.TXT"));
+    const auto notes = machine.files.take_notes();
+    EXPECT_EQ(notes.size(), c.noted ? 1u : 0u) << c.bytes.substr(0, 30);
+    if (c.noted && !notes.empty()) {
+      EXPECT_EQ(notes[0],
+                "DOC.TXT has line feeds alone as line ends; convert it with: sed 's/$/\\r/' doc.txt > doc-dos.txt");
+    }
+  }
+}
+
 TEST_F(LoaderTest, FileThatCannotBeOpenedIsAnEmptyDocument) {
   Program p(pc);
   p.argument = "GONE.TXT";

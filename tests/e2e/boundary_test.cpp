@@ -108,9 +108,9 @@ TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
   TempFolder folder;
   folder.write("meru.hlp", "help\r\n");
   folder.write("LONG.TXT", numbered_lines(1500));
-  folder.write("unix notes.txt",
-               "first line\nsecond line, long enough to be refused when it is read as one line with the first\nthird "
-               "line, the one past a hundred characters\n");
+  std::string unix_text;
+  for (int n = 1; n <= 40; ++n) unix_text += "line " + std::to_string(n) + " of a text written with line feeds alone\n";
+  folder.write("unix notes.txt", unix_text);
   const struct {
     std::vector<std::string> args;
     int in_fd;
