@@ -184,11 +184,11 @@ void hand_over_to_window(char** argv, vz::Files& files) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Asked before anything is opened that could take descriptor 0's place.
+  const vz::StandardInput input = vz::standard_input_at_start();
   // Every output goes through the one exit guard: a signal that ends the program removes a save's
   // unfinished file and gives back what the display set before it takes its course.
   vz::ExitGuard guard;
-  // Asked before anything is opened that could take descriptor 0's place.
-  const vz::StandardInput input = vz::standard_input_at_start();
   const vz::CommandLine command_line = read_arguments(argc, argv, input);
   if (const int code = answer_at_once(command_line, input); code >= 0) return code;
   vz::TextAdapter video{vz::FontSource(vz::load_builtin_fonts)};
