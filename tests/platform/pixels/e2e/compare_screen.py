@@ -22,9 +22,18 @@ for oy in range(0, scr.shape[0] - bh + 1):
         score = np.sum(np.all(np.abs(part - sample) <= tol, axis=2))
         if score > best[0]:
             best = (score, (ox, oy))
-ox, oy = best[1]
-region = scr[oy:oy + bh, ox:ox + bw]
-equal = np.all(np.abs(region - big) <= tol, axis=2)
+# The samples can miss a shift of a pixel or two (doubled pixels, a border of one colour): the
+# neighbours of the best offset are compared whole too.
+best_equal = None
+for dy in range(-2, 3):
+    for dx in range(-2, 3):
+        x, y = best[1][0] + dx, best[1][1] + dy
+        if x < 0 or y < 0 or y + bh > scr.shape[0] or x + bw > scr.shape[1]:
+            continue
+        equal_here = np.all(np.abs(scr[y:y + bh, x:x + bw] - big) <= tol, axis=2)
+        if best_equal is None or equal_here.mean() > best_equal.mean():
+            best_equal, ox, oy = equal_here, x, y
+equal = best_equal
 print('offset', (ox, oy), 'equal %.3f%%' % (100.0 * equal.mean()))
 if len(sys.argv) > 6:
     Image.fromarray((~equal * 255).astype(np.uint8)).save(sys.argv[6])

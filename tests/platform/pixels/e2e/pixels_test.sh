@@ -111,6 +111,9 @@ stop_terminal
 start_terminal xterm-vt340 SAMPLES/ROWS43.TXT
 check xterm-rows43 1 "" SAMPLES/ROWS43.TXT
 stop_terminal
+start_terminal xterm-vt340 SAMPLES/COLS40.TXT
+check xterm-cols40 1 "" SAMPLES/COLS40.TXT
+stop_terminal
 [ -s viewer.err ] && fail "a note on standard error in a terminal with images: $(cat viewer.err)"
 
 # The kitty graphics protocol in kitty, where it starts (it needs OpenGL 3.3: Mesa's llvmpipe).
