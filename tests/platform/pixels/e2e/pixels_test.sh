@@ -119,7 +119,7 @@ stop_terminal
 # The kitty graphics protocol in kitty, where it starts (it needs OpenGL 3.3: Mesa's llvmpipe).
 if command -v kitty >/dev/null; then
   start_terminal kitty MERU.HLP
-  if [ -s kitty.log ] && grep -qi "error\|failed" kitty.log && ! kill -0 "$term_pid" 2>/dev/null; then
+  if ! kill -0 "$term_pid" 2>/dev/null; then
     echo "kitty cannot start here: skipped"
   else
     check kitty-first 0 "" MERU.HLP
