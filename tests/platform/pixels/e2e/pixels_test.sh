@@ -71,7 +71,7 @@ start_terminal() {
   esac
   term_pid=$!
   rm -f viewer.status
-  sleep 3
+  sleep 1
 }
 
 stop_terminal() {
@@ -85,18 +85,22 @@ stop_terminal() {
   term_pid=""
 }
 
-# check NAME TOLERANCE SNAP_KEYS SNAP_ARGS...: the screen against the snapshot.
+# check NAME TOLERANCE SNAP_KEYS SNAP_ARGS...: the screen against the snapshot, taken again for up
+# to 10 s while it is not yet equal (a fade, a slow build).
 check() {
   local name=$1 tolerance=$2 keys=$3
   shift 3
-  sleep 1
-  import -window root "$name.png"
   "$snap" ${keys:+-k "$keys"} -o "$name-snap.png" "$@"
-  local result
-  result=$(/usr/bin/python3 "$here/compare_screen.py" "$name-snap.png" "$name.png" 1 1 "$tolerance")
+  local result share
+  for _ in $(seq 20); do
+    sleep 0.5
+    import -window root "$name.png"
+    result=$(/usr/bin/python3 "$here/compare_screen.py" "$name-snap.png" "$name.png" 1 1 "$tolerance")
+    share=${result##*equal }
+    share=${share%\%*}
+    /usr/bin/python3 -c "import sys; sys.exit(0 if float('$share') >= 99.0 else 1)" && break
+  done
   echo "$name: $result"
-  local share=${result##*equal }
-  share=${share%\%*}
   /usr/bin/python3 -c "import sys; sys.exit(0 if float('$share') >= 99.0 else 1)" || fail "$name: $result"
 }
 
