@@ -7,6 +7,19 @@
 
 namespace vz::pixels {
 
+std::uint64_t PicturePacing::due(std::uint64_t now_us, bool palette_changed) const {
+  if (!any) return 0;
+  if (now_us < last_us + kFrameIntervalUs) return last_us + kFrameIntervalUs;
+  if (palette_changed && now_us < last_palette_us + kPaletteIntervalUs) return last_palette_us + kPaletteIntervalUs;
+  return 0;
+}
+
+void PicturePacing::drawn(std::uint64_t now_us, bool palette_changed) {
+  any = true;
+  last_us = now_us;
+  if (palette_changed) last_palette_us = now_us;
+}
+
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
                              Protocol protocol, int output_fd, const TerminalAnswers& answers)
     : video_(video), session_(session), protocol_(protocol), output_fd_(output_fd), answers_(answers), text_(traits) {
@@ -72,10 +85,9 @@ std::uint64_t PixelsDisplay::present(std::uint64_t now_us) {
   }
   const bool phase_changed = phase_matters_ && !(render::phase_at(now_us) == drawn_phase_);
   if (drawn_ && video_.generation() == drawn_generation_ && !phase_changed) return 0;
-  if (drawn_ && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
-  if (drawn_ && !showing_text_ && video_.read_palette_block() != drawn_palette_ &&
-      now_us < last_palette_frame_us_ + kPaletteIntervalUs)
-    return last_palette_frame_us_ + kPaletteIntervalUs;
+  if (const std::uint64_t due = pacing_.due(now_us, !showing_text_ && video_.read_palette_block() != drawn_palette_);
+      due != 0)
+    return due;
   draw(now_us);
   return 0;
 }
@@ -95,8 +107,8 @@ void PixelsDisplay::present_now() {
 void PixelsDisplay::draw(std::uint64_t now_us) {
   const auto scrolls = video_.take_scrolls();
   drawn_generation_ = video_.generation();
-  last_frame_us_ = now_us;
   drawn_ = true;
+  pacing_.drawn(now_us, false);
   // Text rows of another height may lie on terminal rows at another position.
   if (video_.font_height() != laid_out_font_height_) lay_out(false);
   if (!on_alternate_screen_) {
@@ -122,7 +134,7 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   phase_matters_ = depends_on_phase();
   drawn_phase_ = phase_matters_ ? render::phase_at(now_us) : render::Phase{};
   const std::array<std::uint8_t, 192> palette = video_.read_palette_block();
-  if (palette != drawn_palette_) last_palette_frame_us_ = now_us;
+  if (palette != drawn_palette_) pacing_.drawn(now_us, true);
   drawn_palette_ = palette;
   const render::Picture picture = render::render(video_, drawn_phase_);
   const std::string bytes = painter_->paint(picture, TextRows{video_.rows(), video_.font_height()});

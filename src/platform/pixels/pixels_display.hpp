@@ -20,13 +20,21 @@
 
 namespace vz::pixels {
 
-class PixelsDisplay final : public term::KeyWaitDisplay {
- public:
-  // The shortest time between two pictures, about 60 a second, and between two pictures of a
-  // palette that changes (a fade), so that a fade takes a few whole pictures each way.
+// When the next picture may be drawn, for a change at now_us: at most about 60 pictures a second,
+// and one every kPaletteIntervalUs while the palette changes (a fade then takes a few whole
+// pictures). 0: now.
+struct PicturePacing {
   static constexpr std::uint64_t kFrameIntervalUs = 16'667;
   static constexpr std::uint64_t kPaletteIntervalUs = 60'000;
+  std::uint64_t last_us = 0;
+  std::uint64_t last_palette_us = 0;
+  bool any = false;
+  std::uint64_t due(std::uint64_t now_us, bool palette_changed) const;
+  void drawn(std::uint64_t now_us, bool palette_changed);
+};
 
+class PixelsDisplay final : public term::KeyWaitDisplay {
+ public:
   // output_fd is the terminal the session writes to; answers are those of ask_terminal.
   PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits, Protocol protocol,
                 int output_fd, const TerminalAnswers& answers);
@@ -64,8 +72,7 @@ class PixelsDisplay final : public term::KeyWaitDisplay {
   render::Phase drawn_phase_;
   bool phase_matters_ = false;
   std::uint64_t drawn_generation_ = 0;
-  std::uint64_t last_frame_us_ = 0;
-  std::uint64_t last_palette_frame_us_ = 0;
+  PicturePacing pacing_;
   bool drawn_ = false;
   bool on_alternate_screen_ = false;
   bool was_too_small_ = false;
