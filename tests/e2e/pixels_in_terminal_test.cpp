@@ -34,5 +34,34 @@ TEST(PixelsWithoutImages, GiveTheTextDisplayAndANoteAfterTheEnd) {
   }
 }
 
+// A terminal that says it draws sixel (the answers typed in for it): images where the picture fits
+// its pixel size (XTWINOPS, as the pseudo-terminal's window size has no pixels), the text display
+// and a note after the end where it does not.
+TEST(PixelsWithSixel, DrawImagesWhereThePictureFitsAndTextWhereItDoesNot) {
+  struct Case {
+    const char* text_area;
+    bool images;
+  };
+  for (const Case c : {Case{"\x1b[4;510;800t", true}, Case{"\x1b[4;300;640t", false}}) {
+    TempFolder folder;
+    folder.write("DOC.TXT", "TITEL=Pictures wanted\r\nHILFE=Esc Exit\r\n\r\nsome text\r\n");
+    PtyProgram p({"DOC.TXT", "/q"}, folder.path(), 30, 100, {{"VIDEZIZA_DISPLAY", "pixels"}});
+    p.set_answering(false);
+    // The answers once the questions have come (DA1 is the last).
+    for (int i = 0; i < 100 && p.output().find("\x1b[c") == std::string::npos; ++i) p.settle(20);
+    p.send(std::string(c.text_area) + "\x1b[6;17;8t\x1b[?63;1;2;4;22c");
+    p.settle(600);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+    p.settle();
+    const std::string& out = p.output();
+    EXPECT_EQ(out.find("\x1bP0;1;0q") != std::string::npos, c.images) << c.text_area;
+    const bool note = out.find("videziza: the terminal was too small for the PC's picture") != std::string::npos;
+    EXPECT_EQ(note, !c.images) << c.text_area;
+    // The answers were taken, not typed: the viewer stayed until Esc and nothing shows them.
+    EXPECT_EQ(out.find("4;510;800"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace vz::testing
