@@ -109,35 +109,49 @@ bool window_chosen() {
   return display_chosen("window");
 }
 
+// What every display shares: the adapter, the files, the printer, the random numbers and the
+// command line.
+struct Machine {
+  vz::TextAdapter& video;
+  vz::Files& files;
+  vz::Printer& lpt;
+  vz::Random& random;
+  const vz::CommandLine& command_line;
+};
+
+vz::term::TerminalTraits traits_of(const vz::term::TerminalFacts& terminal) {
+  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour};
+}
+
+// The program on a display inside the terminal: keys from the terminal, and at the end the
+// terminal's last answers taken and the final text written on its normal screen.
+template <typename Display>
+int run_in_terminal(Display& display, vz::term::TerminalSession& session, const Machine& m) {
+  vz::TeletypeConsole console(m.video);
+  vz::term::TerminalKeyboard keyboard(display, session);
+  vz::SteadyStopwatch stopwatch(&display);
+  vz::Platform pc{console, m.files, m.video, keyboard, m.lpt, stopwatch, m.random};
+  const int code = vz::run_program(pc, m.command_line);
+  keyboard.take_last_answers();
+  display.finish(console.printed());
+  return code;
+}
+
 // The PC's picture in a terminal that shows images; the text display where it shows none, with a
 // note after the end.
-int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, vz::TextAdapter& video,
-                  vz::Files& files, vz::Printer& lpt, vz::Random& random, const vz::CommandLine& command_line) {
+int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
   const vz::pixels::TerminalAnswers answers =
       vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
   session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
-  const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines,
-                                        terminal.one_colour};
-  vz::TeletypeConsole console(video);
   if (protocol == vz::pixels::Protocol::none) {
-    vz::term::TerminalDisplay display(video, session, traits, terminal.alternate_screen);
-    vz::term::TerminalKeyboard keyboard(display, session);
-    vz::SteadyStopwatch stopwatch(&display);
-    vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-    const int code = vz::run_program(pc, command_line);
-    keyboard.take_last_answers();
-    display.finish(console.printed());
+    vz::term::TerminalDisplay display(m.video, session, traits_of(terminal), terminal.alternate_screen);
+    const int code = run_in_terminal(display, session, m);
     std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
     return code;
   }
-  vz::pixels::PixelsDisplay display(video, session, traits, protocol, STDOUT_FILENO, answers);
-  vz::term::TerminalKeyboard keyboard(display, session);
-  vz::SteadyStopwatch stopwatch(&display);
-  vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-  const int code = vz::run_program(pc, command_line);
-  keyboard.take_last_answers();
-  display.finish(console.printed());
+  vz::pixels::PixelsDisplay display(m.video, session, traits_of(terminal), protocol, STDOUT_FILENO, answers);
+  const int code = run_in_terminal(display, session, m);
   if (display.was_too_small())
     std::fprintf(stderr, "videziza: the terminal was too small for the PC's picture (%d x %d pixels): shown as text\n",
                  vz::render::kWidth, vz::render::kHeight);
@@ -208,20 +222,11 @@ int main(int argc, char** argv) {
   const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
-      if (display_chosen("pixels"))
-        return tell_notes(files, run_in_pixels(*session, terminal, video, files, lpt, random, command_line));
+      const Machine machine{video, files, lpt, random, command_line};
+      if (display_chosen("pixels")) return tell_notes(files, run_in_pixels(*session, terminal, machine));
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
-      const vz::term::TerminalTraits traits{terminal.depth, terminal.cursor_shapes, terminal.double_width_lines,
-                                            terminal.one_colour};
-      vz::term::TerminalDisplay display(video, *session, traits, terminal.alternate_screen);
-      vz::term::TerminalKeyboard keyboard(display, *session);
-      vz::SteadyStopwatch stopwatch(&display);
-      vz::TeletypeConsole console(video);
-      vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-      const int code = vz::run_program(pc, command_line);
-      keyboard.take_last_answers();
-      display.finish(console.printed());
-      return tell_notes(files, code);
+      vz::term::TerminalDisplay display(video, *session, traits_of(terminal), terminal.alternate_screen);
+      return tell_notes(files, run_in_terminal(display, *session, machine));
     }
   }
   // A reader that has gone (a closed pipe) fails the write instead of ending the program: the
