@@ -27,7 +27,7 @@ trap cleanup EXIT
 # larger than it, which a server without a window manager allows.
 for n in $(seq 200 240); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
   if [ -e "/tmp/.X11-unix/X$n" ]; then export DISPLAY=":$n"; break; fi

@@ -28,7 +28,9 @@ trap cleanup EXIT
 
 for n in $(seq 200 259); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 900x620x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: a server that resets when its last client leaves refuses the next viewer's
+  # connection while it does, which a viewer started between two checks can meet.
+  Xvfb ":$n" -screen 0 900x620x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break

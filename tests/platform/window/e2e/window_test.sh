@@ -23,7 +23,9 @@ trap cleanup EXIT
 # A display number that no other server holds; Xvfb refuses a taken one, so try the next then.
 for n in $(seq 140 199); do
   [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  # -noreset: a server that resets when its last client leaves refuses the next viewer's
+  # connection while it does, which a viewer started between two checks can meet.
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X$n" ] && break
