@@ -109,9 +109,10 @@ TEST_F(TerminalKinds, OneColourWithReverseVideoAndBold) {
   const std::map<std::string, std::string> kinds[] = {
       {{"TERM", "vt100"}, {"COLORTERM", ""}},
       {{"NO_COLOR", "1"}},
+      {{"TERM", "vt100"}, {"COLORTERM", ""}, {"NO_COLOR", "1"}},
   };
   for (const auto& env : kinds) {
-    const std::string name = env.count("NO_COLOR") ? "NO_COLOR" : "vt100";
+    const std::string name = std::string(env.count("TERM") ? "vt100 " : "") + (env.count("NO_COLOR") ? "NO_COLOR" : "");
     PtyProgram p({"/Q"}, folder.path(), 25, 80, env);
     ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.row_text(0).find("Videziza") != std::string::npos; }))
         << name;
