@@ -73,6 +73,14 @@ void mark(GuardEvent event) {
   g_state.events[static_cast<int>(event)] = 1;
 }
 
+// A plain action: the default one (SIG_DFL) or ignoring the signal (SIG_IGN), nothing masked.
+struct sigaction plain_action(void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  return action;
+}
+
 template <typename Each>
 void for_each_ending_signal(Each each) {
   for (int sig : kEndingSignals) each(sig);
@@ -162,9 +170,7 @@ void on_suspend(int) {
   const int saved = errno;
   restore();
   mark(GuardEvent::modes_undone);
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
+  const struct sigaction dfl = plain_action(SIG_DFL);
   struct sigaction mine {};
   ::sigaction(SIGTSTP, &dfl, &mine);
   sigset_t set;
@@ -247,9 +253,7 @@ ExitGuard::ExitGuard() {
   const struct sigaction ending = action_for(on_ending_signal, static_cast<int>(SA_RESETHAND));
   for_each_ending_signal([&ending](int sig) { install(sig, ending, false); });
   for (int sig : kFaultSignals) install(sig, ending, true);
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
+  const struct sigaction ignore = plain_action(SIG_IGN);
   for (int sig : kIgnoredSignals) g_state.installed[sig] = ::sigaction(sig, &ignore, &g_state.previous[sig]) == 0;
 }
 
@@ -337,9 +341,7 @@ void ExitGuard::end_by_signal(int sig) {
   ::sigprocmask(SIG_BLOCK, &all, nullptr);
   run_hooks();
   restore();
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
+  const struct sigaction dfl = plain_action(SIG_DFL);
   ::sigaction(sig, &dfl, nullptr);
   ::raise(sig);
   sigset_t only;
@@ -351,9 +353,7 @@ void ExitGuard::end_by_signal(int sig) {
 }
 
 void ExitGuard::reset_in_child() {
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  sigemptyset(&dfl.sa_mask);
+  const struct sigaction dfl = plain_action(SIG_DFL);
   for (int sig = 1; sig < NSIG; ++sig)
     if (g_state.installed[sig]) ::sigaction(sig, &dfl, nullptr);
   for (int sig : kIgnoredSignals) ::sigaction(sig, &dfl, nullptr);
