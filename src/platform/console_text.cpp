@@ -20,13 +20,17 @@ std::string glyphs_of(const std::uint8_t* bytes, std::size_t length) {
   return out;
 }
 
-std::string without_trailing_blanks(std::string_view line) {
-  std::size_t end = line.size();
-  while (end > 0 && blank(static_cast<std::uint8_t>(line[end - 1]))) --end;
-  return glyphs_of(reinterpret_cast<const std::uint8_t*>(line.data()), end);
+std::string_view trimmed(std::string_view line) {
+  while (!line.empty() && blank(static_cast<std::uint8_t>(line.back()))) line.remove_suffix(1);
+  return line;
 }
 
-// The screen's rows, trailing blanks dropped, as code page 437 bytes.
+std::string without_trailing_blanks(std::string_view line) {
+  const std::string_view kept = trimmed(line);
+  return glyphs_of(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size());
+}
+
+// The screen's rows as code page 437 bytes, trailing blanks kept.
 std::vector<std::string> screen_rows(const TextAdapter& video) {
   std::vector<std::string> rows;
   for (int r = 0; r < video.rows(); ++r) {
@@ -38,10 +42,6 @@ std::vector<std::string> screen_rows(const TextAdapter& video) {
 }
 
 bool same_text(std::string_view a, std::string_view b) {
-  auto trimmed = [](std::string_view s) {
-    while (!s.empty() && blank(static_cast<std::uint8_t>(s.back()))) s.remove_suffix(1);
-    return s;
-  };
   const std::string_view x = trimmed(a);
   const std::string_view y = trimmed(b);
   if (x.size() != y.size()) return false;
