@@ -1,31 +1,15 @@
 #pragma once
 // Sets VIDEZIZA_FONTDIR (or removes it) for one test and puts the former value back.
-#include <cstdlib>
 #include <optional>
 #include <string>
 
+#include "support/scoped_env.hpp"
+
 namespace vz::testing {
 
-class FontDir {
+class FontDir : public ScopedEnv {
  public:
-  explicit FontDir(const std::optional<std::string>& folder) {
-    if (const char* old = std::getenv("VIDEZIZA_FONTDIR")) old_ = old;
-    if (folder)
-      setenv("VIDEZIZA_FONTDIR", folder->c_str(), 1);
-    else
-      unsetenv("VIDEZIZA_FONTDIR");
-  }
-  ~FontDir() {
-    if (old_)
-      setenv("VIDEZIZA_FONTDIR", old_->c_str(), 1);
-    else
-      unsetenv("VIDEZIZA_FONTDIR");
-  }
-  FontDir(const FontDir&) = delete;
-  FontDir& operator=(const FontDir&) = delete;
-
- private:
-  std::optional<std::string> old_;
+  explicit FontDir(const std::optional<std::string>& folder) : ScopedEnv("VIDEZIZA_FONTDIR", folder) {}
 };
 
 }  // namespace vz::testing
