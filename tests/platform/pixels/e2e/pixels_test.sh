@@ -16,34 +16,19 @@ for tool in Xvfb xdotool import xterm; do
 done
 /usr/bin/python3 -c "import numpy, PIL" || { echo "missing python3-numpy, python3-pil"; exit 1; }
 
+# shellcheck source=../../../support/xvfb.sh
+source "$here/../../../support/xvfb.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
 term_pid=""
 cleanup() {
   [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-for n in $(seq 200 259); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  # -noreset: a server that resets when its last client leaves refuses the next viewer's
-  # connection while it does, which a viewer started between two checks can meet.
-  Xvfb ":$n" -screen 0 900x620x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  xvfb_pid=""
-done
-[ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb"; exit 1; }
+start_xvfb 200 259 900x620x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"

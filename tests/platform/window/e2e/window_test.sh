@@ -10,35 +10,20 @@ for tool in Xvfb xdotool import compare; do
   command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick)"; exit 1; }
 done
 
+here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=../../../support/xvfb.sh
+source "$here/../../../support/xvfb.sh"
+
 work=$(mktemp -d)
-xvfb_pid=""
 viewer_pid=""
 cleanup() {
   [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb
   rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A display number that no other server holds; Xvfb refuses a taken one, so try the next then.
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-  # -noreset: a server that resets when its last client leaves refuses the next viewer's
-  # connection while it does, which a viewer started between two checks can meet.
-  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$n" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    export DISPLAY=":$n"
-    break
-  fi
-  xvfb_pid=""
-done
-[ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb"; exit 1; }
+start_xvfb 140 199 1280x1024x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"
