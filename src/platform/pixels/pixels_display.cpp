@@ -71,6 +71,11 @@ bool PixelsDisplay::depends_on_phase() const {
   return false;
 }
 
+bool PixelsDisplay::up_to_date(std::uint64_t now_us) const {
+  const bool phase_changed = phase_matters_ && !(render::phase_at(now_us) == drawn_phase_);
+  return drawn_ && video_.generation() == drawn_generation_ && !phase_changed;
+}
+
 std::uint64_t PixelsDisplay::next_change_us() const {
   if (finished_ || showing_text_ || !phase_matters_) return 0;
   return render::next_phase_change_us(steady_now_us());
@@ -83,8 +88,7 @@ std::uint64_t PixelsDisplay::present(std::uint64_t now_us) {
     draw(now_us);
     return 0;
   }
-  const bool phase_changed = phase_matters_ && !(render::phase_at(now_us) == drawn_phase_);
-  if (drawn_ && video_.generation() == drawn_generation_ && !phase_changed) return 0;
+  if (up_to_date(now_us)) return 0;
   if (const std::uint64_t due = pacing_.due(now_us, !showing_text_ && video_.read_palette_block() != drawn_palette_);
       due != 0)
     return due;
@@ -97,8 +101,7 @@ void PixelsDisplay::present_now() {
   const std::uint64_t now = steady_now_us();
   if (session_.take_redraw()) {
     lay_out(true);
-  } else if (drawn_ && video_.generation() == drawn_generation_ &&
-             !(phase_matters_ && !(render::phase_at(now) == drawn_phase_))) {
+  } else if (up_to_date(now)) {
     return;
   }
   draw(now);

@@ -56,6 +56,9 @@ class PixelsDisplay final : public term::KeyWaitDisplay {
   void lay_out(bool ask_again);
   void draw(std::uint64_t now_us);
   bool depends_on_phase() const;
+  // Whether the picture drawn last still shows the adapter at now_us (same generation, and the
+  // blink and cursor phase the same where they show).
+  bool up_to_date(std::uint64_t now_us) const;
 
   TextAdapter& video_;
   term::TerminalSession& session_;
