@@ -137,6 +137,12 @@ int run_in_terminal(Display& display, vz::term::TerminalSession& session, const 
   return code;
 }
 
+// The PC's screen as text in the terminal.
+int run_as_text(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
+  vz::term::TerminalDisplay display(m.video, session, traits_of(terminal), terminal.alternate_screen);
+  return run_in_terminal(display, session, m);
+}
+
 // The PC's picture in a terminal that shows images; the text display where it shows none, with a
 // note after the end.
 int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
@@ -145,8 +151,7 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
   session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
   if (protocol == vz::pixels::Protocol::none) {
-    vz::term::TerminalDisplay display(m.video, session, traits_of(terminal), terminal.alternate_screen);
-    const int code = run_in_terminal(display, session, m);
+    const int code = run_as_text(session, terminal, m);
     std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
     return code;
   }
@@ -161,10 +166,9 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
 #ifdef VIDEZIZA_WINDOW
 // The program in a window, its final text then written to standard output as the terminal display
 // writes it; nothing when no window can be opened, which is said in one line.
-std::optional<int> run_in_window(vz::TextAdapter& video, vz::Files& files, vz::Printer& lpt, vz::Random& random,
-                                 const vz::CommandLine& command_line) {
+std::optional<int> run_in_window(const Machine& m) {
   std::string reason;
-  const auto display = vz::window::WindowDisplay::open(video, vz::window::scale_from_environment(), reason);
+  const auto display = vz::window::WindowDisplay::open(m.video, vz::window::scale_from_environment(), reason);
   if (!display) {
     std::fprintf(stderr, "videziza: no window could be opened (%s); showing the document in the terminal\n",
                  reason.c_str());
@@ -172,11 +176,11 @@ std::optional<int> run_in_window(vz::TextAdapter& video, vz::Files& files, vz::P
   }
   vz::window::WindowKeyboard keyboard(*display);
   vz::SteadyStopwatch stopwatch(display.get());
-  vz::TeletypeConsole console(video);
-  vz::Platform pc{console, files, video, keyboard, lpt, stopwatch, random};
-  const int code = vz::run_program(pc, command_line);
+  vz::TeletypeConsole console(m.video);
+  vz::Platform pc{console, m.files, m.video, keyboard, m.lpt, stopwatch, m.random};
+  const int code = vz::run_program(pc, m.command_line);
   display->finish();
-  for (const std::string& line : vz::console_lines_shown(video, console.printed())) std::printf("%s\n", line.c_str());
+  for (const std::string& line : vz::console_lines_shown(m.video, console.printed())) std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   return code;
 }
@@ -210,10 +214,11 @@ int main(int argc, char** argv) {
   const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
+  const Machine machine{video, files, lpt, random, command_line};
 
   if (window_chosen()) {
 #ifdef VIDEZIZA_WINDOW
-    if (const auto code = run_in_window(video, files, lpt, random, command_line)) return tell_notes(files, *code);
+    if (const auto code = run_in_window(machine)) return tell_notes(files, *code);
 #else
     hand_over_to_window(argv, files);
 #endif
@@ -222,11 +227,9 @@ int main(int argc, char** argv) {
   const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
-      const Machine machine{video, files, lpt, random, command_line};
       if (display_chosen("pixels")) return tell_notes(files, run_in_pixels(*session, terminal, machine));
       session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
-      vz::term::TerminalDisplay display(video, *session, traits_of(terminal), terminal.alternate_screen);
-      return tell_notes(files, run_in_terminal(display, *session, machine));
+      return tell_notes(files, run_as_text(*session, terminal, machine));
     }
   }
   // A reader that has gone (a closed pipe) fails the write instead of ending the program: the
