@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,10 +23,8 @@ class PlainLog final : public Console {
   std::vector<std::pair<ConsoleStream, std::string>> lines;
 };
 
-TEST(PlainOutput, DocumentIsWrittenWithoutHeaderAndPrefixesAndNeedsNoKey) {
-  testing::ProgramRun run;
-  run.folder.write("DOC.TXT", "TITEL=t\r\nFARBE=GELB\r\n\r\nfirst\r\n[14,1 coloured\r\n[14,1\r\n\tlast\r\n");
-  PlainLog console;
+// Runs the program on the test machine with the plain console in place of its screen.
+int run_plain(testing::ProgramRun& run, PlainLog& console, std::string_view command_line) {
   Platform platform{console,
                     run.machine.files,
                     run.machine.video,
@@ -33,7 +32,14 @@ TEST(PlainOutput, DocumentIsWrittenWithoutHeaderAndPrefixesAndNeedsNoKey) {
                     run.machine.printer,
                     run.machine.stopwatch,
                     run.machine.random};
-  ASSERT_EQ(run_program(platform, "DOC.TXT /Q"), 0);
+  return run_program(platform, command_line);
+}
+
+TEST(PlainOutput, DocumentIsWrittenWithoutHeaderAndPrefixesAndNeedsNoKey) {
+  testing::ProgramRun run;
+  run.folder.write("DOC.TXT", "TITEL=t\r\nFARBE=GELB\r\n\r\nfirst\r\n[14,1 coloured\r\n[14,1\r\n\tlast\r\n");
+  PlainLog console;
+  ASSERT_EQ(run_plain(run, console, "DOC.TXT /Q"), 0);
   using L = std::pair<ConsoleStream, std::string>;
   EXPECT_EQ(console.lines, (std::vector<L>{{ConsoleStream::output, "first"},
                                            {ConsoleStream::output, "coloured"},
@@ -44,14 +50,7 @@ TEST(PlainOutput, DocumentIsWrittenWithoutHeaderAndPrefixesAndNeedsNoKey) {
 TEST(PlainOutput, StartupMessagesGoToTheErrorStreamWithTheSameExitCode) {
   testing::ProgramRun run;
   PlainLog console;
-  Platform platform{console,
-                    run.machine.files,
-                    run.machine.video,
-                    run.machine.keyboard,
-                    run.machine.printer,
-                    run.machine.stopwatch,
-                    run.machine.random};
-  ASSERT_EQ(run_program(platform, "/Q"), 7);
+  ASSERT_EQ(run_plain(run, console, "/Q"), 7);
   ASSERT_EQ(console.lines.size(), 3U);
   for (const auto& [stream, text] : console.lines) EXPECT_EQ(stream, ConsoleStream::error) << text;
   EXPECT_EQ(console.lines[0].second, "");
@@ -63,14 +62,7 @@ TEST(PlainOutput, NotesComeBeforeTheDocument) {
   testing::ProgramRun run;
   run.folder.write("MERU.HLP", "help\r\n");
   PlainLog console;
-  Platform platform{console,
-                    run.machine.files,
-                    run.machine.video,
-                    run.machine.keyboard,
-                    run.machine.printer,
-                    run.machine.stopwatch,
-                    run.machine.random};
-  ASSERT_EQ(run_program(platform, "GONE.TXT /Q"), 0);
+  ASSERT_EQ(run_plain(run, console, "GONE.TXT /Q"), 0);
   using L = std::pair<ConsoleStream, std::string>;
   EXPECT_EQ(console.lines,
             (std::vector<L>{{ConsoleStream::error, "videziza: GONE.TXT was not found; shown instead: MERU.HLP"},
