@@ -61,6 +61,19 @@ class ByteStream {
   std::size_t size_ = 0;
 };
 
+// A byte that ends a line: a carriage return, or a Ctrl-Z, which ends the file as well.
+bool ends_line(std::uint8_t c) {
+  return c == kCarriageReturn || c == kEndOfFile;
+}
+
+// Takes the byte that ended a line: a carriage return with the line feed after it; a Ctrl-Z is
+// left in place.
+void take_line_end(ByteStream& in, std::uint8_t stop) {
+  if (stop != kCarriageReturn) return;
+  in.skip();
+  if (in.peek() == kLineFeed) in.skip();
+}
+
 // Blanks and tabs: what trailing white space is made of.
 bool is_blank(std::uint8_t c) {
   return c == ' ' || c == kTab;
@@ -98,8 +111,7 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
   while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(),
-                                   [](std::uint8_t c) { return c == kCarriageReturn || c == kEndOfFile; });
+    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends_line);
     const auto run = static_cast<std::size_t>(stop - chunk.begin());
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
@@ -110,11 +122,7 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
     length += run;
     in.skip(run);
     if (stop != chunk.end()) {
-      // A carriage return ends the line with the line feed after it; a Ctrl-Z is left in place.
-      if (*stop == kCarriageReturn) {
-        in.skip();
-        if (in.peek() == kLineFeed) in.skip();
-      }
+      take_line_end(in, *stop);
       ended = true;
     }
     // Bytes cut inside a character may be completed by the next run, unless blanks came between.
@@ -135,14 +143,10 @@ long count_lines(ByteStream& in) {
     for (;;) {
       const auto chunk = in.chunk();
       if (chunk.empty()) break;
-      const auto stop = std::find_if(chunk.begin(), chunk.end(),
-                                     [](std::uint8_t c) { return c == kCarriageReturn || c == kEndOfFile; });
+      const auto stop = std::find_if(chunk.begin(), chunk.end(), ends_line);
       in.skip(static_cast<std::size_t>(stop - chunk.begin()));
       if (stop == chunk.end()) continue;
-      if (*stop == kCarriageReturn) {
-        in.skip();
-        if (in.peek() == kLineFeed) in.skip();
-      }
+      take_line_end(in, *stop);
       break;
     }
     ++count;
