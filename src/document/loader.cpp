@@ -197,9 +197,7 @@ bool line_feeds_only(std::string_view line) {
   for (std::size_t end = line.find('\n'); end != std::string_view::npos; end = line.find('\n')) {
     std::string_view piece = line.substr(0, end);
     while (!piece.empty() && is_blank(static_cast<std::uint8_t>(piece.back()))) piece.remove_suffix(1);
-    const Utf8Reading r = read_utf8(piece, true);
-    if (piece.size() > LineStore::kMaxLineLength && (r.invalid || r.characters > LineStore::kMaxLineLength))
-      return false;
+    if (refused_either_way(piece, true, Encoding{})) return false;
     line.remove_prefix(end + 1);
   }
   return true;
