@@ -1,6 +1,7 @@
 #include "adapter_on_screen.hpp"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "pc/cp437.hpp"
 #include "platform/terminal/frame_writer.hpp"
@@ -22,19 +23,42 @@ bool same(const ScreenColour& got, const ScreenColour& wanted) {
   return wanted.index >= 0 ? got.index == wanted.index : got == wanted && got.index < 0;
 }
 
-}  // namespace
+// Where the adapter's picture goes on a screen of rows x columns: each cell scale columns wide (a
+// 40-column mode drawn without double-width lines), the size notice on the bottom row when the
+// screen is too small, and the rows shown centred.
+struct Placement {
+  int scale;
+  bool notice;
+  int shown;
+  int row_offset;
+  int column_offset;
+};
 
-std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn) {
-  const int rows = screen.rows();
-  const int columns = screen.columns();
-  const bool forty = video.columns() == 40;
-  const bool dwl = forty && dwl_drawn && columns >= 2;
-  const int scale = forty && !dwl ? 2 : 1;
+Placement placement(const TextAdapter& video, int rows, int columns, bool dwl) {
+  const int scale = video.columns() == 40 && !dwl ? 2 : 1;
   const bool notice = rows < video.rows() || columns < 80;
   const int usable = rows - (notice ? 1 : 0);
   const int shown = std::clamp(usable, 0, video.rows());
   const int row_offset = std::max(0, (usable - video.rows()) / 2);
   const int column_offset = dwl ? std::max(0, (columns / 2 - 40) / 2) : std::max(0, (columns - 80) / 2);
+  return {scale, notice, shown, row_offset, column_offset};
+}
+
+// The glyph terminal column k shows of a cell drawn scale columns wide: at scale 2 each column
+// holds one half of the wide glyph.
+char32_t expected_glyph(std::uint8_t ch, int k, int scale) {
+  if (scale == 1) return cp437::glyph(ch);
+  const auto [left, right] = term::wide_cell_glyphs(ch);
+  return k % 2 == 0 ? left : right;
+}
+
+}  // namespace
+
+std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn) {
+  const int rows = screen.rows();
+  const int columns = screen.columns();
+  const bool dwl = video.columns() == 40 && dwl_drawn && columns >= 2;
+  const auto [scale, notice, shown, row_offset, column_offset] = placement(video, rows, columns, dwl);
   const ScreenColour border = shown_colour(video.palette(video.border_entry()), direct);
 
   for (int r = 0; r < rows; ++r) {
@@ -57,10 +81,8 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
       const int k = c - column_offset;
       if (pc_row && k >= 0 && k < video.columns() * scale) {
         const Cell cell = video.cell_at(p, k / scale);
-        glyph = scale == 1
-                    ? cp437::glyph(cell.ch)
-                    : (k % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
-        const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+        glyph = expected_glyph(cell.ch, k, scale);
+        const int background = background_colour(cell.attr, video.blinking());
         fg = shown_colour(video.colour_rgb(cell.attr & 15), direct);
         bg = shown_colour(video.colour_rgb(background), direct);
         blink = video.blinking() && (cell.attr & 0x80) != 0;
@@ -90,12 +112,7 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
 std::string one_colour_difference(const TextAdapter& video, const VtScreen& screen) {
   const int rows = screen.rows();
   const int columns = screen.columns();
-  const int scale = video.columns() == 40 ? 2 : 1;
-  const bool notice = rows < video.rows() || columns < 80;
-  const int usable = rows - (notice ? 1 : 0);
-  const int shown = std::clamp(usable, 0, video.rows());
-  const int row_offset = std::max(0, (usable - video.rows()) / 2);
-  const int column_offset = std::max(0, (columns - 80) / 2);
+  const auto [scale, notice, shown, row_offset, column_offset] = placement(video, rows, columns, false);
   for (int r = 0; r < rows; ++r) {
     const int p = r - row_offset;
     const bool pc_row = p >= 0 && p < shown && !(notice && r == rows - 1);
@@ -114,10 +131,8 @@ std::string one_colour_difference(const TextAdapter& video, const VtScreen& scre
       const int k = c - column_offset;
       if (pc_row && k >= 0 && k < video.columns() * scale) {
         const Cell cell = video.cell_at(p, k / scale);
-        glyph = scale == 1
-                    ? cp437::glyph(cell.ch)
-                    : (k % 2 == 0 ? term::wide_cell_glyphs(cell.ch).first : term::wide_cell_glyphs(cell.ch).second);
-        const int background = video.blinking() ? (cell.attr >> 4) & 7 : cell.attr >> 4;
+        glyph = expected_glyph(cell.ch, k, scale);
+        const int background = background_colour(cell.attr, video.blinking());
         const Rgb666 fg = video.colour_rgb(cell.attr & 15);
         const Rgb666 bg = video.colour_rgb(background);
         if (fg == bg) glyph = U' ';
