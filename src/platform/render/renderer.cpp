@@ -91,11 +91,16 @@ CellLook cell_look(const TextAdapter& video, Phase phase, int index) {
   look.cursor = to_pixel(video.colour_rgb(cell.attr & 15));
   look.back = to_pixel(video.colour_rgb(background));
   look.glyph = (video.blinking() && blink_bit && !phase.text_on) ? look.back : look.cursor;
-  const bool cursor_here = video.cursor_row() * video.columns() + video.cursor_column() == index &&
-                           video.cursor_row() < video.rows() && video.cursor_column() < video.columns() &&
-                           video.cursor_row() >= 0 && video.cursor_column() >= 0;
-  if (cursor_here && phase.cursor_on) look.cursor_lines = cursor_lines(video.cursor_shape(), video.font_height());
+  if (index == cursor_cell(video) && phase.cursor_on)
+    look.cursor_lines = cursor_lines(video.cursor_shape(), video.font_height());
   return look;
+}
+
+int cursor_cell(const TextAdapter& video) {
+  const int row = video.cursor_row();
+  const int column = video.cursor_column();
+  if (row < 0 || row >= video.rows() || column < 0 || column >= video.columns()) return -1;
+  return row * video.columns() + column;
 }
 
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out) {

@@ -76,6 +76,8 @@ struct CellLook {
   friend bool operator==(const CellLook&, const CellLook&) = default;
 };
 CellLook cell_look(const TextAdapter& video, Phase phase, int index);
+// The cell the cursor stands on, -1 when it stands off the screen.
+int cursor_cell(const TextAdapter& video);
 
 // Draws one cell (0-based row and column) into a picture of kWidth x kHeight.
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out);

@@ -24,9 +24,7 @@ ShownPicture::Context ShownPicture::context(const TextAdapter& video, render::Ph
   for (int i = 0; i < 16; ++i) c.colours[static_cast<std::size_t>(i)] = video.colour_rgb(i);
   c.blinking = video.blinking();
   c.text_on = phase.text_on;
-  if (video.cursor_row() >= 0 && video.cursor_row() < video.rows() && video.cursor_column() >= 0 &&
-      video.cursor_column() < video.columns())
-    c.cursor = video.cursor_row() * video.columns() + video.cursor_column();
+  c.cursor = render::cursor_cell(video);
   return c;
 }
 
@@ -131,8 +129,7 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
     changed[static_cast<std::size_t>(row)].add(i % columns, i % columns);
   }
   const render::CursorLines cursor = render::cursor_lines(video.cursor_shape(), font.height);
-  cursor_shown_ = video.cursor_row() >= 0 && video.cursor_row() < video.rows() && video.cursor_column() >= 0 &&
-                  video.cursor_column() < columns && cursor.first <= cursor.last;
+  cursor_shown_ = now.cursor >= 0 && cursor.first <= cursor.last;
   generation_ = video.generation();
   phase_ = visible_phase(now_us);
   drawn_ = true;
