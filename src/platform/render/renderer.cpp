@@ -104,7 +104,7 @@ int cursor_cell(const TextAdapter& video) {
 }
 
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out) {
-  const int dot = columns == 40 ? 2 : 1;
+  const int dot = dot_width(columns);
   const int x0 = kBorderX + column * 9 * dot;
   const int y0 = kBorderY + row * font.height;
   // The ninth dot repeats the eighth for the line-drawing codes C0 to DF hex, as the adapter's

@@ -79,6 +79,10 @@ CellLook cell_look(const TextAdapter& video, Phase phase, int index);
 // The cell the cursor stands on, -1 when it stands off the screen.
 int cursor_cell(const TextAdapter& video);
 
+// Picture pixels per dot across: 2 in 40 columns, 1 in 80.
+constexpr int dot_width(int columns) {
+  return columns == 40 ? 2 : 1;
+}
 // Draws one cell (0-based row and column) into a picture of kWidth x kHeight.
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out);
 // Fills the border with the border colour, and the scan lines below the last full text row too

@@ -53,7 +53,7 @@ bool ShownPicture::stale(const TextAdapter& video, std::uint64_t now_us) const {
 void ShownPicture::scroll(const ScrollRecord& s, std::vector<Span>& changed) {
   const int columns = columns_;
   const int h = font_.height;
-  const int dot = columns == 40 ? 2 : 1;
+  const int dot = render::dot_width(columns);
   const auto x0 = static_cast<std::size_t>(render::kBorderX + s.left * 9 * dot);
   const auto width = static_cast<std::size_t>((s.right - s.left + 1) * 9 * dot);
   auto line = [&](int y) { return &picture_.pixels[static_cast<std::size_t>(y * render::kWidth) + x0]; };
@@ -136,7 +136,7 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
   Change change;
   change.whole = whole;
   if (whole) return change;
-  const int dots = columns == 40 ? 18 : 9;
+  const int dots = 9 * render::dot_width(columns);
   for (int r = 0; r < video.rows(); ++r) {
     const Span span = changed[static_cast<std::size_t>(r)];
     if (span.left < 0) continue;

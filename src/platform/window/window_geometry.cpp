@@ -60,7 +60,7 @@ Area first_window(int desktop_width, int desktop_height, int scale) {
 std::vector<std::uint16_t> column_map(int width, int text_columns) {
   std::vector<std::uint16_t> map(static_cast<std::size_t>(std::max(width, 0)));
   const int cells = text_columns == 40 ? 40 : 80;
-  const int dot_width = render::kTextWidth / (cells * kDots);  // picture pixels per dot: 1 or 2
+  const int dot = render::dot_width(cells);
   std::size_t x = 0;
   for (int c = 0; c < cells; ++c) {
     const int cell_columns = (c + 1) * width / cells - c * width / cells;
@@ -70,7 +70,7 @@ std::vector<std::uint16_t> column_map(int width, int text_columns) {
       ++columns[static_cast<std::size_t>(kWideFirst[static_cast<std::size_t>(i)])];
     for (int d = 0; d < kDots; ++d)
       for (int n = 0; n < columns[static_cast<std::size_t>(d)]; ++n)
-        map[x++] = static_cast<std::uint16_t>((c * kDots + d) * dot_width);
+        map[x++] = static_cast<std::uint16_t>((c * kDots + d) * dot);
   }
   return map;
 }
