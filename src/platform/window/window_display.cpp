@@ -228,8 +228,7 @@ void WindowDisplay::show(const Change& change) {
     scaler_.scale(pixels, stride, kWholeText, target);
   } else {
     for (const Band& band : change.bands) {
-      scaler_.scale(pixels, stride, band, target);
-      const Area part = scaler_.window_part(band);
+      const Area part = scaler_.scale(pixels, stride, band, target);
       sent.push_back(SDL_Rect{part.x, part.y, part.w, part.h});
     }
   }

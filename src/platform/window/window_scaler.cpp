@@ -46,7 +46,7 @@ Area Scaler::window_part(const Band& band) const {
   return Area{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
 }
 
-void Scaler::scale(const void* source, std::size_t stride, const Band& band, const Target& target) const {
+Area Scaler::scale(const void* source, std::size_t stride, const Band& band, const Target& target) const {
   const Area part = window_part(band);
   const auto* src = static_cast<const std::uint8_t*>(source);
   const auto bytes = static_cast<std::size_t>(target.bytes_per_pixel);
@@ -72,6 +72,7 @@ void Scaler::scale(const void* source, std::size_t stride, const Band& band, con
     previous = out;
     previous_line = line;
   }
+  return part;
 }
 
 }  // namespace vz::window

@@ -27,8 +27,8 @@ class Scaler {
 
   // Writes that part of the window from the text area's pixels: `source` holds 4-byte values
   // already in the window's format, `stride` values from one scan line to the next (the text
-  // area's first dot at source[0]).
-  void scale(const void* source, std::size_t stride, const Band& band, const Target& target) const;
+  // area's first dot at source[0]). Returns that part.
+  Area scale(const void* source, std::size_t stride, const Band& band, const Target& target) const;
 
  private:
   Area area_{};
