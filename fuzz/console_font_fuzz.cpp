@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/posix/builtin_fonts.hpp"
+#include "platform/fonts/builtin_fonts.hpp"
 
 namespace {
 

@@ -5,7 +5,10 @@ The program is built in layers, each a library that links only what is below it:
 
     pc            the modelled PC: text adapter, fonts, code page 437, the PC's keys
     platform      the machine's services as interfaces
-    posix         files, printers, console fonts and the clock on Linux
+    console       the console as a teletype into the text adapter, as plain lines, and its final text
+    posix         files, child processes, the exit guard, the clock and random numbers on Linux
+    fonts         the built-in fonts: the ROM fonts through FreeType, the console font
+    printing      the printers: a device, a spooler's command
     terminal      the terminal display and keyboard
     pixels        the PC's picture in a terminal that shows images (kitty graphics, sixel)
     headless      the test machine (tests only, and the snapshot command)
@@ -19,7 +22,9 @@ The program is built in layers, each a library that links only what is below it:
 
 A project header is named by its folder under src/ ("pc/text_adapter.hpp"). System headers
 with a ".h" or a folder in their name (POSIX, termios, display libraries) are the machine's and are
-allowed only in the layers that stand for it.
+allowed only in the layers that stand for it. The pure layers (the PC, the interfaces, render,
+core and the subsystems) may not include the standard headers that reach the operating system or
+the process either: signals, threads, files and streams, clocks, process exits.
 
 Usage: check_layers.py [SRC_DIR]; exits 1 and lists each wrong include when there is one.
 """
@@ -31,7 +36,10 @@ SUBSYSTEMS = ["startup", "document", "directives", "screen", "viewer", "output",
 
 # Layer of a file: the first rule whose folder prefix matches its path under src/.
 LAYERS = [
+    ("platform/console/", "console"),
     ("platform/posix/", "posix"),
+    ("platform/fonts/", "fonts"),
+    ("platform/printing/", "printing"),
     ("platform/terminal/", "terminal"),
     ("platform/pixels/", "pixels"),
     ("platform/headless/", "headless"),
@@ -48,16 +56,26 @@ ALLOWED = {
     "pc": ({"pc"}, False),
     "platform": ({"pc", "platform"}, False),
     "render": ({"pc", "platform", "render"}, False),
+    "console": ({"pc", "platform", "console"}, False),
     "posix": ({"pc", "platform", "posix"}, True),
-    "terminal": ({"pc", "platform", "posix", "terminal"}, True),
+    "fonts": ({"pc", "platform", "posix", "fonts"}, True),
+    "printing": ({"pc", "platform", "posix", "printing"}, True),
+    "terminal": ({"pc", "platform", "console", "posix", "terminal"}, True),
     "window": ({"pc", "platform", "posix", "render", "png", "window"}, True),
     "pixels": ({"pc", "platform", "posix", "terminal", "render", "pixels"}, True),
     "png": ({"pc", "platform", "render", "png"}, True),
-    "headless": ({"pc", "platform", "posix", "headless"}, True),
+    "headless": ({"pc", "platform", "console", "posix", "headless"}, True),
     "core": ({"pc", "platform", "core"}, False),
     "program": ({"pc", "platform", "core", "program"}, False),
-    "main": ({"pc", "platform", "posix", "terminal", "pixels", "window", "render", "png", "headless", "core",
+    "main": ({"pc", "platform", "console", "posix", "fonts", "printing", "terminal", "pixels", "window", "render", "png", "headless", "core",
               "program", "main"}, True),
+}
+
+PURE = {"pc", "platform", "render", "core", "program"}
+SYSTEM_STANDARD_HEADERS = {
+    "csignal", "thread", "mutex", "shared_mutex", "condition_variable", "future", "stop_token",
+    "semaphore", "latch", "barrier", "filesystem", "fstream", "iostream", "chrono", "ctime", "cstdio",
+    "cstdlib", "random", "locale", "clocale",
 }
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
@@ -90,6 +108,8 @@ def main() -> int:
             if kind == "<":
                 if not machine and (name.endswith(".h") or "/" in name):
                     faults.append(f"{relative}:{number}: {layer} includes the machine header <{name}>")
+                elif layer in PURE and name in SYSTEM_STANDARD_HEADERS:
+                    faults.append(f"{relative}:{number}: {layer} is pure and includes the system header <{name}>")
                 continue
             target = layer_of(name)
             if target is None or target not in allowed:

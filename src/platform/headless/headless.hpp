@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "platform/console/teletype_console.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/posix_files.hpp"
-#include "platform/seeded_random.hpp"
-#include "platform/teletype_console.hpp"
+#include "platform/posix/seeded_random.hpp"
 
 namespace vz {
 

@@ -1,7 +1,7 @@
 #include "platform/terminal/terminal_display.hpp"
 
 #include "pc/cp437.hpp"
-#include "platform/console_text.hpp"
+#include "platform/console/console_text.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
-#include "platform/posix/builtin_fonts.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/posix/font_files.hpp"
+#include "platform/fonts/font_files.hpp"
 
 namespace vz {
 

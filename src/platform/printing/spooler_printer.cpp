@@ -9,7 +9,7 @@
 #include "pc/cp437.hpp"
 #include "pc/utf8.hpp"
 #include "platform/posix/child_process.hpp"
-#include "platform/posix/printers.hpp"
+#include "platform/printing/printers.hpp"
 
 namespace vz {
 

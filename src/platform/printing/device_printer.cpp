@@ -9,7 +9,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/posix/printers.hpp"
+#include "platform/printing/printers.hpp"
 
 #if __has_include(<linux/lp.h>)
 #include <linux/lp.h>

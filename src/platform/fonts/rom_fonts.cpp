@@ -1,4 +1,4 @@
-#include "platform/posix/rom_fonts.hpp"
+#include "platform/fonts/rom_fonts.hpp"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "platform/posix/console_fonts.hpp"
+#include "platform/fonts/console_fonts.hpp"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // Where the adapter's three fonts come from: the ROM fonts, the console font standing in for what
 // is missing, the synthetic set when nothing can be read; files that are no regular files refused
 // without blocking.
-#include "platform/posix/builtin_fonts.hpp"
+#include "platform/fonts/builtin_fonts.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pc/text_adapter.hpp"
-#include "platform/posix/font_dir.hpp"
+#include "platform/fonts/font_dir.hpp"
 #include "screen/charset.hpp"
 #include "support/temp_folder.hpp"
 

@@ -1,11 +1,11 @@
-#include "platform/console_text.hpp"
+#include "platform/console/console_text.hpp"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/teletype_console.hpp"
+#include "platform/console/teletype_console.hpp"
 
 namespace vz {
 namespace {

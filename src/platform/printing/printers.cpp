@@ -1,4 +1,4 @@
-#include "platform/posix/printers.hpp"
+#include "platform/printing/printers.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/teletype_console.hpp"
+#include "platform/console/teletype_console.hpp"
 
 #include <gtest/gtest.h>
 

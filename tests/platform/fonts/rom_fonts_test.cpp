@@ -1,7 +1,7 @@
 // The ROM fonts as the viewer reads them (FreeType) against a second reading of the same files by
 // another rasteriser: scripts/rom_glyphs.py reads their outlines itself and wrote a checksum of
 // every glyph of every character height into tests/fixtures/rom_glyph_hashes.txt.
-#include "platform/posix/rom_fonts.hpp"
+#include "platform/fonts/rom_fonts.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "pc/text_adapter.hpp"
-#include "platform/posix/builtin_fonts.hpp"
-#include "platform/posix/font_dir.hpp"
+#include "platform/fonts/builtin_fonts.hpp"
+#include "platform/fonts/font_dir.hpp"
 #include "screen/charset.hpp"
 #include "support/temp_folder.hpp"
 

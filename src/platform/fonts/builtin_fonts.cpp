@@ -1,4 +1,4 @@
-#include "platform/posix/builtin_fonts.hpp"
+#include "platform/fonts/builtin_fonts.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/console_fonts.hpp"
-#include "platform/posix/rom_fonts.hpp"
+#include "platform/fonts/console_fonts.hpp"
+#include "platform/fonts/rom_fonts.hpp"
 
 namespace vz {
 

@@ -1,4 +1,4 @@
-#include "platform/posix/font_files.hpp"
+#include "platform/fonts/font_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

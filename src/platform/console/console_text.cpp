@@ -1,4 +1,4 @@
-#include "platform/console_text.hpp"
+#include "platform/console/console_text.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "platform/plain_console.hpp"
+#include "platform/console/plain_console.hpp"
 
 #include <cerrno>
 #include <csignal>

@@ -27,7 +27,7 @@
 #include "core/program.hpp"
 #include "output/print.hpp"
 #include "platform/headless/headless.hpp"
-#include "platform/posix/printers.hpp"
+#include "platform/printing/printers.hpp"
 #include "support/scoped_env.hpp"
 
 namespace vz {

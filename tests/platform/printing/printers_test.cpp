@@ -1,4 +1,4 @@
-#include "platform/posix/printers.hpp"
+#include "platform/printing/printers.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
