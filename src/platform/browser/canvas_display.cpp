@@ -1,0 +1,74 @@
+#include "platform/browser/canvas_display.hpp"
+
+#include <emscripten.h>
+
+#include <string>
+
+// The page's side (web/page.js): it puts the pixels into the canvas and the rows into the text
+// layer.
+// clang-format off
+EM_JS(void, vz_page_draw, (const std::uint8_t* rgba, int x, int y, int w, int h), {
+  Module.page.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h);
+});
+EM_JS(void, vz_page_text, (const char* text, int length), {
+  Module.page.text(UTF8ToString(text, length));
+});
+// clang-format on
+
+namespace vz::browser {
+
+CanvasDisplay::CanvasDisplay(const TextAdapter& video) : video_(video) {}
+
+bool CanvasDisplay::stale(std::uint64_t now_us) const {
+  return !drawn_ || video_.generation() != generation_ || visible_phase(video_, render::phase_at(now_us)) != phase_;
+}
+
+std::uint64_t CanvasDisplay::present(std::uint64_t now_us) {
+  if (!stale(now_us)) return 0;
+  if (drawn_ && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
+  draw(now_us);
+  return 0;
+}
+
+void CanvasDisplay::present_now(std::uint64_t now_us) {
+  if (stale(now_us)) draw(now_us);
+}
+
+void CanvasDisplay::draw(std::uint64_t now_us) {
+  const render::Phase phase = visible_phase(video_, render::phase_at(now_us));
+  render::Picture picture = render::render(video_, phase);
+  const Dirty d = drawn_ ? changed_part(shown_, picture) : Dirty{0, 0, picture.width, picture.height};
+  if (!d.empty()) {
+    const int w = d.right - d.left;
+    const int h = d.bottom - d.top;
+    rgba_.resize(static_cast<std::size_t>(w * h * 4));
+    std::uint8_t* out = rgba_.data();
+    for (int y = d.top; y < d.bottom; ++y)
+      for (int x = d.left; x < d.right; ++x) {
+        const render::Pixel p = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
+        *out++ = p.r;
+        *out++ = p.g;
+        *out++ = p.b;
+        *out++ = 255;
+      }
+    vz_page_draw(rgba_.data(), d.left, d.top, w, h);
+    ++frames_;
+  }
+  std::vector<std::string> rows = screen_rows(video_);
+  if (rows != rows_) {
+    std::string text;
+    for (const std::string& row : rows) {
+      text += row;
+      text += '\n';
+    }
+    vz_page_text(text.data(), static_cast<int>(text.size()));
+    rows_ = std::move(rows);
+  }
+  shown_ = std::move(picture);
+  generation_ = video_.generation();
+  phase_ = phase;
+  drawn_ = true;
+  last_frame_us_ = now_us;
+}
+
+}  // namespace vz::browser
