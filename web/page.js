@@ -32,6 +32,9 @@
     prints: [],
     notes: "",
     lastDrawMs: 0,
+    keysTaken: 0,
+    idleAt: -1,
+    phase: 3,
   });
 
   let module = null;
@@ -105,8 +108,9 @@
   function makePage(run) {
     const current = () => run === currentRun;
     return {
-    draw(rgba, x, y, w, h) {
+    draw(rgba, x, y, w, h, phase) {
       if (!current()) return;
+      state.phase = phase;
       context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
       state.frames += 1;
       state.lastDrawMs = performance.now();
@@ -134,7 +138,9 @@
       if (rebuild) layoutRows();
       live.textContent = changed.map((row) => row.trim()).join("\n");
     },
-    wait(timeoutMs) {
+    wait(timeoutMs, forKey) {
+      // Waiting for a key with none waiting: every key given so far has been taken.
+      if (forKey) state.idleAt = state.keysTaken;
       return new Promise((resolve) => {
         if (!current()) return;
         let timer = null;
@@ -193,6 +199,7 @@
     if (bytes.length > 127) return false;
     module.HEAPU8.set(bytes, at);
     const taken = module._vz_key(mods) !== 0;
+    if (taken) state.keysTaken += 1;
     if (taken && wake) wake();
     return taken;
   }
@@ -226,6 +233,8 @@
     state.ended = false;
     state.frames = 0;
     state.rows = [];
+    state.keysTaken = 0;
+    state.idleAt = -1;
     again.hidden = true;
     notes.textContent = "";
     textLayer.textContent = "";

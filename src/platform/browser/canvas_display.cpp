@@ -7,8 +7,8 @@
 // The page's side (web/page.js): it puts the pixels into the canvas and the rows into the text
 // layer.
 // clang-format off
-EM_JS(void, vz_page_draw, (const std::uint8_t* rgba, int x, int y, int w, int h), {
-  Module.page.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h);
+EM_JS(void, vz_page_draw, (const std::uint8_t* rgba, int x, int y, int w, int h, int phase), {
+  Module.page.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h, phase);
 });
 EM_JS(void, vz_page_text, (const char* text, int length), {
   Module.page.text(UTF8ToString(text, length));
@@ -51,7 +51,8 @@ void CanvasDisplay::draw(std::uint64_t now_us) {
         *out++ = p.b;
         *out++ = 255;
       }
-    vz_page_draw(rgba_.data(), d.left, d.top, w, h);
+    // The phase drawn, as bits: 1 blinking text shown, 2 the cursor shown.
+    vz_page_draw(rgba_.data(), d.left, d.top, w, h, (phase.text_on ? 1 : 0) | (phase.cursor_on ? 2 : 0));
     ++frames_;
   }
   std::vector<std::string> rows = screen_rows(video_);

@@ -10,8 +10,8 @@
 
 // The page's side (web/page.js).
 // clang-format off
-EM_ASYNC_JS(void, vz_page_wait, (double timeout_ms), {
-  await Module.page.wait(timeout_ms);
+EM_ASYNC_JS(void, vz_page_wait, (double timeout_ms, int for_key), {
+  await Module.page.wait(timeout_ms, for_key !== 0);
 });
 EM_JS(void, vz_page_save, (const char* name, const std::uint8_t* bytes, int length), {
   Module.page.save(UTF8ToString(name), HEAPU8.slice(bytes, bytes + length));
@@ -56,7 +56,7 @@ std::optional<Key> PageKeyboard::poll() {
   const std::uint64_t now = page_now_us();
   display_.present(now);
   if (keys_.empty() && now >= last_yield_us_ + kPollSliceUs) {
-    vz_page_wait(0);
+    vz_page_wait(0, 0);
     last_yield_us_ = page_now_us();
   }
   if (keys_.empty()) return std::nullopt;
@@ -70,7 +70,7 @@ Key PageKeyboard::wait() {
     display_.present_now(page_now_us());
     if (!keys_.empty()) break;
     const std::uint64_t change = next_visible_change_us(display_.video(), page_now_us());
-    vz_page_wait(change == 0 ? -1.0 : milliseconds_until(change));
+    vz_page_wait(change == 0 ? -1.0 : milliseconds_until(change), 1);
   }
   last_yield_us_ = page_now_us();
   Key k = std::move(keys_.front());
@@ -84,7 +84,7 @@ void PageStopwatch::sleep_until_us(std::uint64_t deadline_us) {
     const std::uint64_t frame_due = display_.present(now);
     if (now >= deadline_us) return;
     const std::uint64_t wake = (frame_due != 0 && frame_due < deadline_us) ? frame_due : deadline_us;
-    vz_page_wait(milliseconds_until(wake));
+    vz_page_wait(milliseconds_until(wake), 0);
   }
 }
 
