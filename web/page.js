@@ -258,7 +258,7 @@
           m.FS.mkdir("/doc");
           m.FS.mkdir("/data");
           if (help) m.FS.writeFile("/data/MERU.HLP", help);
-          if (file) m.FS.writeFile("/doc/" + file.name, file.bytes);
+          if (file && file.bytes) m.FS.writeFile("/doc/" + file.name, file.bytes);
           const seed = params.get("seed");
           if (seed !== null) m.ENV.VIDEZIZA_SEED = seed;
         },
@@ -266,6 +266,7 @@
     };
     if (embedded) options.wasmBinary = base64Bytes(embedded.wasm);
     module = await window.createVideziza(options);
+    state.module = module;
     state.loadedMs = performance.now();
     state.running = true;
     const args = file ? [file.name] : [];
@@ -293,6 +294,10 @@
     if (e.dataTransfer.files.length > 0) openFile(e.dataTransfer.files[0]);
   });
   again.addEventListener("click", () => run(documentFile));
+  // The program's end unwinds its paused stack as an exit status: the normal way out, no error.
+  window.addEventListener("unhandledrejection", (e) => {
+    if (e.reason && e.reason.name === "ExitStatus") e.preventDefault();
+  });
   window.addEventListener("resize", fit);
   fit();
   screen.focus();
@@ -300,7 +305,10 @@
   async function start() {
     if (embedded && embedded.doc) return run({ name: embedded.doc.name, bytes: base64Bytes(embedded.doc.bytes) });
     const name = params.get("doc") || "MERU.HLP";
-    return run({ name: name.replace(/^.*[\\/]/, ""), bytes: await fileBytes(name) });
+    // A document that cannot be fetched is still the name given: the program looks for it as
+    // on the PC, shows what it finds instead and says so under the screen.
+    const bytes = await fileBytes(name).catch(() => null);
+    return run({ name: name.replace(/^.*[\\/]/, ""), bytes });
   }
   start().catch((error) => {
     notes.textContent = "videziza: " + error.message;

@@ -61,5 +61,8 @@ int main(int argc, char** argv) {
   for (const std::string& note : files.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
   for (const std::string& note : folder.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
   vz_page_notes(notes.c_str());
+  // A main that went through Asyncify waits returns to no caller that ends the runtime: it is
+  // ended here, which tells the page the exit code.
+  emscripten_force_exit(code);
   return code;
 }
