@@ -66,3 +66,24 @@ foreach(file index.html page.js page.css)
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${VIDEZIZA_WEB_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/MERU.HLP ${VIDEZIZA_WEB_DIR}/MERU.HLP COPYONLY)
+
+# The unit tests that need no device of the machine, built for WebAssembly and run under node
+# (the preset's test emulator), with GoogleTest built from Debian's sources.
+if(VIDEZIZA_TESTS AND EXISTS /usr/src/googletest/googletest/src/gtest-all.cc)
+  enable_testing()
+  set(gtest /usr/src/googletest/googletest)
+  add_library(videziza_web_gtest STATIC ${gtest}/src/gtest-all.cc ${gtest}/src/gtest_main.cc)
+  target_include_directories(videziza_web_gtest SYSTEM PUBLIC ${gtest}/include PRIVATE ${gtest})
+  target_compile_options(videziza_web_gtest PRIVATE -w)
+  target_compile_definitions(videziza_web_gtest PUBLIC GTEST_HAS_EXCEPTIONS=0 GTEST_HAS_PTHREAD=0)
+  set(tests ${CMAKE_SOURCE_DIR}/tests)
+  file(GLOB VIDEZIZA_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${tests}/pc/*.cpp ${tests}/directives/numbers_test.cpp
+       ${tests}/directives/keywords_test.cpp ${tests}/directives/list_values_test.cpp
+       ${tests}/platform/render/renderer_test.cpp ${tests}/platform/browser/*.cpp)
+  add_executable(videziza_web_tests ${VIDEZIZA_WEB_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/browser/browser_keys.cpp
+                                    ${CMAKE_SOURCE_DIR}/src/platform/browser/page_screen.cpp)
+  target_include_directories(videziza_web_tests PRIVATE ${tests})
+  target_link_libraries(videziza_web_tests PRIVATE videziza_program videziza_render videziza_web_gtest)
+  target_link_options(videziza_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  add_test(NAME web_unit_tests COMMAND videziza_web_tests)
+endif()
