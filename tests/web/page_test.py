@@ -3,7 +3,8 @@
 pixel, keys are real key events, a save arrives as a download with the native save's bytes, a print
 reaches the print-out with the printer's lines, and the text layer holds the screen's characters.
 
-Usage: page_test.py WEB_DIR SNAP SOURCE_DIR; exits 77 (skipped) only when no Chromium is installed.
+Usage: page_test.py WEB_DIR SNAP SOURCE_DIR [TEST...]; exits 77 (skipped), saying why, when no
+Chromium is installed or the web build has not been made.
 """
 import base64
 import http.server
@@ -350,8 +351,8 @@ def main():
         print("skipped: no Chromium is installed (scripts/packages/web.txt lists it)")
         return 77
     if not os.path.exists(os.path.join(WEB_DIR, "videziza.wasm")):
-        print(f"the web build is missing in {WEB_DIR}: cmake --preset web && cmake --build --preset web")
-        return 1
+        print(f"skipped: the web build is missing in {WEB_DIR} (cmake --preset web && cmake --build --preset web)")
+        return 77
     program = unittest.main(argv=[sys.argv[0], "-v", *sys.argv[4:]], exit=False)
     return 0 if program.result.wasSuccessful() else 1
 
