@@ -44,6 +44,9 @@ file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console)
+# The picture's drawing is where a key's time goes: optimised for speed, the rest for size.
+target_compile_options(videziza_render PRIVATE -O2)
+target_compile_options(videziza_browser PRIVATE -O2)
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.
@@ -87,3 +90,4 @@ if(VIDEZIZA_TESTS AND EXISTS /usr/src/googletest/googletest/src/gtest-all.cc)
   target_link_options(videziza_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
   add_test(NAME web_unit_tests COMMAND videziza_web_tests)
 endif()
+configure_file(${CMAKE_SOURCE_DIR}/web/videziza-page ${CMAKE_BINARY_DIR}/videziza-page COPYONLY)

@@ -110,8 +110,9 @@
     return {
     draw(rgba, x, y, w, h, phase) {
       if (!current()) return;
+      state.pictureMs = performance.now();
       state.phase = phase;
-      context.putImageData(new ImageData(new Uint8ClampedArray(rgba), w, h), x, y);
+      context.putImageData(new ImageData(rgba, w, h), x, y);
       state.frames += 1;
       state.lastDrawMs = performance.now();
       if (state.frames === 1) state.firstFrameMs = state.lastDrawMs;
@@ -140,7 +141,10 @@
     },
     wait(timeoutMs, forKey) {
       // Waiting for a key with none waiting: every key given so far has been taken.
-      if (forKey) state.idleAt = state.keysTaken;
+      if (forKey) {
+        state.idleAt = state.keysTaken;
+        state.idleMs = performance.now();
+      }
       return new Promise((resolve) => {
         if (!current()) return;
         let timer = null;

@@ -23,7 +23,7 @@ import zlib
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
 import cdp  # noqa: E402
 
-WEB_DIR = SNAP = SOURCE = None
+WEB_DIR = SNAP = SOURCE = PAGE = None
 
 # Keys by the names videziza-snap knows: the key value, the physical key and the Windows key code
 # that a real key press has, and the text it types.
@@ -334,6 +334,24 @@ class PageTest(unittest.TestCase):
         self.tab.wait_for("videziza.ended")
         self.assertIn("NOSUCH.TXT", self.tab.evaluate("document.getElementById('notes').textContent").upper())
 
+    def test_single_file_page_opens_from_disk_offline(self):
+        page = os.path.join(self.tmp, "MERU page.html")
+        subprocess.run([PAGE, os.path.join(self.site, "MERU.HLP"), "-o", page], check=True, timeout=60)
+        self.tab.send("Network.enable")
+        self.tab.send("Network.emulateNetworkConditions",
+                      {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        try:
+            self.tab.evaluate("window.left = true")
+            self.tab.navigate(pathlib.Path(page).as_uri())
+            type(self).sent = 0
+            self.tab.wait_for("!window.left && window.videziza && videziza.running && videziza.idleAt === 0")
+            self.assert_screen("MERU.HLP", [])
+            self.press("pgdn")
+            self.assert_screen("MERU.HLP", ["pgdn"])
+        finally:
+            self.tab.send("Network.emulateNetworkConditions",
+                          {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
     def test_idle_page_draws_nothing(self):
         self.open("?arg=/Q")
         frames = self.tab.evaluate("videziza.frames")
@@ -342,11 +360,12 @@ class PageTest(unittest.TestCase):
 
 
 def main():
-    global WEB_DIR, SNAP, SOURCE
+    global WEB_DIR, SNAP, SOURCE, PAGE
     if len(sys.argv) < 4:
         print(__doc__)
         return 2
     WEB_DIR, SNAP, SOURCE = (os.path.abspath(a) for a in sys.argv[1:4])
+    PAGE = os.path.join(os.path.dirname(WEB_DIR), "videziza-page")
     if cdp.find_chromium() is None:
         print("skipped: no Chromium is installed (scripts/packages/web.txt lists it)")
         return 77

@@ -8,7 +8,7 @@
 // layer.
 // clang-format off
 EM_JS(void, vz_page_draw, (const std::uint8_t* rgba, int x, int y, int w, int h, int phase), {
-  Module.page.draw(HEAPU8.subarray(rgba, rgba + w * h * 4), x, y, w, h, phase);
+  Module.page.draw(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), x, y, w, h, phase);
 });
 EM_JS(void, vz_page_text, (const char* text, int length), {
   Module.page.text(UTF8ToString(text, length));
