@@ -4,8 +4,10 @@
 set(VIDEZIZA_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${VIDEZIZA_WEB_DIR})
 
-# Exceptions are caught only where the tests need them; the viewer itself throws none.
-add_compile_options(-fno-exceptions)
+# Exceptions are caught only where the tests need them; the viewer itself throws none. The code is
+# compiled for speed (at -Os a key takes twice as long) and linked for size (-Os of the preset:
+# the JavaScript minified, the WebAssembly optimised for size as a whole).
+add_compile_options(-fno-exceptions -O2)
 
 videziza_layer(videziza_pc pc)
 add_library(videziza_platform INTERFACE)
@@ -44,9 +46,6 @@ file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console)
-# The picture's drawing is where a key's time goes: optimised for speed, the rest for size.
-target_compile_options(videziza_render PRIVATE -O2)
-target_compile_options(videziza_browser PRIVATE -O2)
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.
