@@ -8,6 +8,7 @@ Chromium is installed or the web build has not been made.
 """
 import base64
 import http.server
+import json
 import os
 import pathlib
 import shutil
@@ -21,7 +22,19 @@ import unittest
 import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
+import bidi  # noqa: E402
 import cdp  # noqa: E402
+
+# The canvas's pixels in the phase that videziza-snap draws (blinking text and the cursor shown),
+# as [width, height, base64 of RGBA]; null in another phase.
+CANVAS = """(() => {
+    if (videziza.phase !== 3) return null;
+    const c = document.getElementById('canvas');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let s = '';
+    for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
+    return [c.width, c.height, btoa(s)];
+})()"""
 
 WEB_DIR = SNAP = SOURCE = PAGE = None
 
@@ -176,14 +189,7 @@ class PageTest(unittest.TestCase):
     def canvas(self):
         # The picture in the phase that videziza-snap draws: blinking text and the cursor shown.
         self.tab.wait_for("videziza.phase === 3", 5)
-        data = self.tab.evaluate("""(() => {
-            if (videziza.phase !== 3) return null;
-            const c = document.getElementById('canvas');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            let s = '';
-            for (let i = 0; i < d.length; i += 0x8000) s += String.fromCharCode.apply(null, d.subarray(i, i + 0x8000));
-            return [c.width, c.height, btoa(s)];
-        })()""")
+        data = self.tab.evaluate(CANVAS)
         if data is None:
             return self.canvas()
         return data[0], data[1], base64.b64decode(data[2])
@@ -196,8 +202,8 @@ class PageTest(unittest.TestCase):
         subprocess.run(args + ["--", document], cwd=folder or self.site, check=True, timeout=60)
         return rgba_of_png(out)
 
-    def assert_screen(self, document, keys, folder=None):
-        width, height, pixels = self.canvas()
+    def assert_screen(self, document, keys, folder=None, canvas=None):
+        width, height, pixels = canvas or self.canvas()
         expected = self.snap(document, keys, folder)
         self.assertEqual((width, height), expected[:2])
         if pixels != expected[2]:
@@ -346,11 +352,32 @@ class PageTest(unittest.TestCase):
             type(self).sent = 0
             self.tab.wait_for("!window.left && window.videziza && videziza.running && videziza.idleAt === 0")
             self.assert_screen("MERU.HLP", [])
+            self.assertEqual(self.tab.evaluate("performance.getEntriesByType('resource').length"), 0)
             self.press("pgdn")
             self.assert_screen("MERU.HLP", ["pgdn"])
         finally:
             self.tab.send("Network.emulateNetworkConditions",
                           {"offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+
+    def test_single_file_page_opens_from_disk_in_firefox(self):
+        if bidi.find_firefox() is None:
+            self.skipTest("Firefox ESR is not installed (scripts/packages/web.txt lists it)")
+        page = os.path.join(self.tmp, "firefox page.html")
+        subprocess.run([PAGE, os.path.join(self.site, "COLS40.TXT"), "-o", page], check=True, timeout=60)
+        profile = os.path.join(self.tmp, "firefox-profile")
+        os.makedirs(profile, exist_ok=True)
+        firefox = bidi.Firefox(profile)
+        try:
+            firefox.navigate(pathlib.Path(page).as_uri())
+            firefox.wait_for("window.videziza && videziza.running && videziza.idleAt === 0")
+            firefox.wait_for("videziza.phase === 3", 5)
+            data = json.loads(firefox.evaluate(f"JSON.stringify({CANVAS})"))
+            # Nothing was fetched: the page holds everything.
+            self.assertEqual(firefox.evaluate("performance.getEntriesByType('resource').length"), 0)
+        finally:
+            firefox.close()
+        self.assertIsNotNone(data)
+        self.assert_screen("COLS40.TXT", [], canvas=(data[0], data[1], base64.b64decode(data[2])))
 
     def test_idle_page_draws_nothing(self):
         self.open("?arg=/Q")
