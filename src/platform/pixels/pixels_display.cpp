@@ -21,7 +21,7 @@ void PicturePacing::drawn(std::uint64_t now_us, bool palette_changed) {
 }
 
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
-                             Protocol protocol, int output_fd, const TerminalAnswers& answers)
+                             Protocol protocol, int output_fd, const term::TerminalAnswers& answers)
     : video_(video), session_(session), protocol_(protocol), output_fd_(output_fd), answers_(answers), text_(traits) {
   std::string emergency{vz::esc::kFrameReset};
   if (protocol_ == Protocol::kitty) emergency += esc::kKittyDeleteAll;
@@ -33,13 +33,7 @@ PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session,
 void PixelsDisplay::lay_out(bool ask_again) {
   size_ = session_.size();
   laid_out_font_height_ = video_.font_height();
-  if (ask_again && !window_size_has_pixels(output_fd_)) {
-    const TerminalAnswers size = ask_terminal(session_, false, true);
-    answers_.text_width = size.text_width;
-    answers_.text_height = size.text_height;
-    answers_.cell_width = size.cell_width;
-    answers_.cell_height = size.cell_height;
-  }
+  if (ask_again && !window_size_has_pixels(output_fd_)) answers_ = ask_pixel_size(session_);
   const TerminalPixels terminal = terminal_pixels(output_fd_, answers_);
   const std::optional<Layout> layout =
       layout_picture(terminal, render::kWidth, render::kHeight, render::kTextWidth, render::kTextHeight,

@@ -35,9 +35,9 @@ struct PicturePacing {
 
 class PixelsDisplay final : public term::KeyWaitDisplay {
  public:
-  // output_fd is the terminal the session writes to; answers are those of ask_terminal.
+  // output_fd is the terminal the session writes to; answers are the session's.
   PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits, Protocol protocol,
-                int output_fd, const TerminalAnswers& answers);
+                int output_fd, const term::TerminalAnswers& answers);
   ~PixelsDisplay() override { finish(); }
   PixelsDisplay(const PixelsDisplay&) = delete;
   PixelsDisplay& operator=(const PixelsDisplay&) = delete;
@@ -64,7 +64,7 @@ class PixelsDisplay final : public term::KeyWaitDisplay {
   term::TerminalSession& session_;
   Protocol protocol_;
   int output_fd_;
-  TerminalAnswers answers_;
+  term::TerminalAnswers answers_;
   term::FrameWriter text_;
   std::optional<Layout> layout_;
   std::unique_ptr<Painter> painter_;
