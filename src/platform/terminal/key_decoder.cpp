@@ -280,7 +280,8 @@ void KeyDecoder::perform(const InputToken& t) {
     }
     case Kind::escape: key = pc::modified_key(static_cast<std::uint8_t>(t.code), Modifiers{false, true, false}); break;
     case Kind::csi:
-      if (t.marker == '\0' && t.plain_parameters && t.intermediate_count == 0) key = key_of_sequence(Introducer::csi, t);
+      if (t.marker == '\0' && t.plain_parameters && t.intermediate_count == 0)
+        key = key_of_sequence(Introducer::csi, t);
       break;
     case Kind::ss3: key = key_of_sequence(Introducer::ss3, t); break;
     case Kind::console_function: key = key_of_sequence(Introducer::console, t); break;

@@ -46,7 +46,8 @@ void TerminalAnswers::take(const TerminalReport& report) {
   switch (report.kind) {
     case Kind::cursor_style: style_ = report.value; break;
     case Kind::mode_state: {
-      const auto known = std::find_if(modes_.begin(), modes_.end(), [&](const auto& m) { return m.first == report.mode; });
+      const auto known =
+          std::find_if(modes_.begin(), modes_.end(), [&](const auto& m) { return m.first == report.mode; });
       if (known != modes_.end())
         known->second = report.value;
       else
@@ -59,9 +60,7 @@ void TerminalAnswers::take(const TerminalReport& report) {
       if (report.value != 0) sixel_ = true;
       break;
     case Kind::kitty_graphics: kitty_ = report.value != 0; break;
-    case Kind::window_pixels:
-      (report.mode == 4 ? text_area_ : cell_) = PixelSize{report.width, report.height};
-      break;
+    case Kind::window_pixels: (report.mode == 4 ? text_area_ : cell_) = PixelSize{report.width, report.height}; break;
   }
 }
 

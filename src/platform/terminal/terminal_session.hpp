@@ -99,9 +99,9 @@ class TerminalSession {
   TerminalModes modes_;
   TerminalAnswers answers_;
   KeyDecoder decoder_;
-  std::uint64_t last_byte_us_ = 0;     // when input last came
-  std::uint64_t answers_due_us_ = 0;   // till when the answers asked for last are awaited
-  bool answers_begun_ = false;         // an answer has come since the questions were asked
+  std::uint64_t last_byte_us_ = 0;    // when input last came
+  std::uint64_t answers_due_us_ = 0;  // till when the answers asked for last are awaited
+  bool answers_begun_ = false;        // an answer has come since the questions were asked
   std::string display_emergency_;
   bool open_ = false;
 };

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "pc/pc_keys.hpp"
-
 #include <string>
 #include <vector>
+
+#include "pc/pc_keys.hpp"
 
 namespace vz::pixels {
 namespace {

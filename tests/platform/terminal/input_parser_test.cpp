@@ -10,8 +10,8 @@ namespace {
 
 // A token written out: its kind, then what the grammar read of it.
 std::string describe(const InputToken& t) {
-  static constexpr const char* kKinds[] = {"byte", "char", "esc",  "csi", "ss3", "dcs",
-                                           "console", "osc", "apc", "pm", "sos"};
+  static constexpr const char* kKinds[] = {"byte",    "char", "esc", "csi", "ss3", "dcs",
+                                           "console", "osc",  "apc", "pm",  "sos"};
   std::string out = kKinds[static_cast<int>(t.kind)];
   if (t.escaped) out += " escaped";
   if (t.kind == InputToken::Kind::byte || t.kind == InputToken::Kind::character || t.kind == InputToken::Kind::escape)

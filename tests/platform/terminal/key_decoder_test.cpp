@@ -210,7 +210,9 @@ const Case kPiecesAndNoise[] = {
     {"mouse_report_dropped", {"\x1b[<0;10;5Mx"}, {ord('x')}},
     {"csi_broken_by_control", {"\x1b[1\rx"}, {ord(13), ord('x')}},
     {"endless_parameters_dropped", {"\x1b[" + std::string(600, '1'), "~x"}, {ord('x')}},
-    {"endless_parameters_split_anywhere", {"\x1b[" + std::string(300, '1'), std::string(300, '1'), "S", "x"}, {ord('x')}},
+    {"endless_parameters_split_anywhere",
+     {"\x1b[" + std::string(300, '1'), std::string(300, '1'), "S", "x"},
+     {ord('x')}},
     {"endless_ss3_dropped", {"\x1bO" + std::string(600, '7'), "P", "x"}, {ord('x')}},
     {"endless_parameters_end_at_time_out", {"\x1b[" + std::string(600, '1'), kTimeOut, "S"}, {ord('S')}},
     {"endless_string_dropped", {"\x1b]11;" + std::string(600, 'x'), std::string(600, 'y'), "\x07z"}, {ord('z')}},
@@ -280,8 +282,9 @@ TEST(KeyDecoder, AnswersBecomeReportsInTheirOrder) {
       "\x1b[4;527;816t\x1b[?64;1;2c");
   using K = TerminalReport::Kind;
   const std::vector<TerminalReport> expected{
-      {K::mode_state, 1036, 1},        {K::cursor_style, 0, 4},          {K::kitty_graphics, 0, 1},
-      {K::cursor_style, 0, -1},        {K::window_pixels, 4, 0, 527, 816}, {K::device_attributes, 0, 0},
+      {K::mode_state, 1036, 1},           {K::cursor_style, 0, 4},
+      {K::kitty_graphics, 0, 1},          {K::cursor_style, 0, -1},
+      {K::window_pixels, 4, 0, 527, 816}, {K::device_attributes, 0, 0},
   };
   std::vector<TerminalReport> got;
   while (auto r = d.next_report()) got.push_back(*r);
