@@ -1,8 +1,9 @@
 #pragma once
 // The terminal as the viewer holds it: raw mode on the controlling terminal, one write per frame,
-// the modes the display sets and the settings asked of the terminal. Every mode set here is
-// undone on every way out: by close(), and through the exit guard, which writes the session's
-// restore text when a signal ends or suspends the program.
+// the modes the display sets, the questions asked of the terminal with their answers, and the one
+// reader of its input, which gives the answers to the session and the keys to the keyboard. Every
+// mode set here is undone on every way out: by close(), and through the exit guard, which writes
+// the session's restore text when a signal ends or suspends the program.
 #include <cstdint>
 #include <optional>
 #include <string>
