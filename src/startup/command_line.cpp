@@ -22,9 +22,10 @@ bool continues_name(std::string_view rest) {
   return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Deletes every "/Q" of one argument that is the quick switch; true when there was one. Since
-// "/" separates folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
-bool take_quick_switch(std::string& argument) {
+// Deletes every "/Q" of one upper-cased argument that is the quick switch, and the same bytes of
+// the argument as typed; true when there was one. Since "/" separates folders, a "/Q" that
+// begins a name ("DOCS/QUOTES.TXT") is part of the path.
+bool take_quick_switch(std::string& argument, std::string& typed) {
   bool found = false;
   for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
     if (continues_name(std::string_view(argument).substr(at + 2))) {
@@ -32,6 +33,7 @@ bool take_quick_switch(std::string& argument) {
       continue;
     }
     argument.erase(at, 2);
+    typed.erase(at, 2);
     found = true;
   }
   return found;
@@ -48,6 +50,7 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
     if (line.request != CommandLine::Request::view) return line;
   }
   std::vector<std::string> names;
+  std::vector<std::string> typed;
   bool options = true;  // until "--", which makes every later argument a name
   bool dash = false;
   for (const std::string& a : arguments) {
@@ -61,16 +64,22 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
       return line;
     }
     std::string name = upper_case(a);
-    if (take_quick_switch(name)) line.quick = true;
+    std::string as_typed = a;
+    if (take_quick_switch(name, as_typed)) line.quick = true;
     if (name.empty()) continue;
     if (options && name == "-") dash = true;
     names.push_back(std::move(name));
+    typed.push_back(std::move(as_typed));
   }
   if (dash && names.size() == 1) {
     line.dash = true;
     return line;
   }
   for (const std::string& name : names) line.argument += name;
+  for (const std::string& name : typed) line.typed += (line.typed.empty() ? "" : " ") + name;
+  // A character that code page 437 lacks arrives as a NUL byte, which no name holds.
+  for (char& c : line.typed)
+    if (c == '\0') c = '?';
   return line;
 }
 

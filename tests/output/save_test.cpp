@@ -216,7 +216,7 @@ class FailingClose final : public Files {
  public:
   explicit FailingClose(Files& real) : real_(real) {}
   std::string find_first(std::string_view pattern) override { return real_.find_first(pattern); }
-  std::unique_ptr<FileReader> open_read(std::string_view name) override { return real_.open_read(name); }
+  OpenedFile open_read(std::string_view name) override { return real_.open_read(name); }
   std::unique_ptr<FileWriter> create_new(std::string_view name) override {
     auto file = real_.create_new(name);
     if (!file) return nullptr;
