@@ -46,6 +46,8 @@ TEST_F(SaveDialog, TypedNameIsUpperCasedAndTheDocumentSavedWithoutPrefixes) {
 
   EXPECT_EQ(files(), std::set<std::string>{"README.TXT"});
   EXPECT_EQ(folder.read("README.TXT"), "Title\r\n\r\n two\r\nplain \x84\xC9\r\n\r\n" + std::string(100, 'w') + "\r\n");
+  EXPECT_EQ(machine.files.take_notes(),
+            std::vector<std::string>{"saved README.TXT: 6 lines, code page 437 with CR LF line ends"});
   EXPECT_EQ(p.SPFL, "");
   EXPECT_EQ(machine.keyboard.remaining(), 0u);
   for (const TextAdapter& s : screens) EXPECT_EQ(s.cursor_shape(), 0x0607);
