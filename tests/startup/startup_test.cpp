@@ -113,6 +113,7 @@ TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
            {{"/q", "my notes.txt"}, "my notes.txt", 0, true},
            {{"my", "notes.txt"}, "MERU.HLP", 0, false},  // the blank between arguments goes: MYNOTES.TXT
            {{"readme"}, "README", 0, false},
+           {{"READ*"}, "README", 0, false},  // a dotless pattern that matches a file opens it
            {{}, "MERU.HLP", 0, false},
            {{"--", "--odd.txt"}, "--odd.txt", 0, false},
            {{"--", "-", "/q"}, "-", 0, true},
@@ -159,6 +160,7 @@ TEST(CommandLine, HelpNamesEveryVariableTheProgramReads) {
   ASSERT_GT(variables.size(), 5u);
   for (const std::string& v : variables) EXPECT_NE(help.find("  " + v + " "), std::string::npos) << v;
   EXPECT_NE(help.find("Help file: MERU.HLP in the current folder"), std::string::npos) << help;
+  EXPECT_NE(help.find("Keys: Esc, F10 or Alt+X leave;"), std::string::npos) << help;
 }
 
 // "-" alone is standard input, which the headless machine does not have: the document is empty,
