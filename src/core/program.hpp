@@ -22,6 +22,9 @@ struct Program {
   // one; "" for the chosen name itself.
   std::string shown_name;
   LineStore doc;
+  // Keys typed while the document still came through a pipe are the user's first commands: the
+  // first page keeps them instead of emptying the keyboard buffer.
+  bool keep_typed_keys = false;
   Settings set;
   PaletteSets PAL;
   std::int16_t F2 = 0;  // palette entry last looked up for a colour number

@@ -293,6 +293,7 @@ bool load_document(Program& p, bool from_standard_input) {
   const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
   ByteStream in(opened.reader.get());
   const LineEnds ends{opened && opened.reader->is_stream()};
+  p.keep_typed_keys = ends.line_feed;
 
   Encoding encoding;
   bool refused = false;

@@ -120,6 +120,31 @@ TEST(StandardInput, KeysComeFromTheTerminal) {
   EXPECT_TRUE(same_settings(slow.initial_termios(), slow.current_termios()));
 }
 
+// Keys typed while a slow pipe is still sending are kept for the first page: the help key opens
+// the panel once the document is shown, and Esc then ends the viewer at once.
+TEST(StandardInput, KeysTypedWhileThePipeSendsAreKept) {
+  TempFolder folder;
+  const std::string viewer = VIDEZIZA_BINARY;
+  const std::string slow_pipe = "(printf 'first\\r\\n'; sleep 1; printf 'second\\r\\n') | " + viewer + " /q";
+  PtyProgram help({"-c", slow_pipe}, folder.path(), 25, 80, {}, "/bin/sh");
+  help.settle(200);
+  help.send("h");
+  ASSERT_TRUE(help.wait_for([](const VtScreen& s) { return s.row_text(0).find("first") == 0; }));
+  EXPECT_TRUE(help.wait_for([](const VtScreen& s) {
+    for (int row = 0; row < 25; ++row)
+      if (s.row_text(row).find("Press [P] to Print") != std::string::npos) return true;
+    return false;
+  })) << help.settle();
+  help.send("\x1b");
+  help.send("\x1b");
+  EXPECT_EQ(help.wait_exit(), 0);
+
+  PtyProgram leave({"-c", slow_pipe}, folder.path(), 25, 80, {}, "/bin/sh");
+  leave.settle(200);
+  leave.send("\x1b");
+  EXPECT_EQ(leave.wait_exit(3000), 0);
+}
+
 // One line on standard error for each thing done in place of what was asked; the exit codes stay.
 TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
   TempFolder folder;
