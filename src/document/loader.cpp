@@ -253,9 +253,9 @@ std::string shell_word(std::string_view name) {
   return out + "'";
 }
 
-// The bytes a file is read past its first 1000 lines to count the rest, for the note: a few
-// milliseconds of reading at most, so that the first screen does not wait for a large file.
-constexpr std::size_t kCountedBytes = 4u << 20;
+// The bytes a file is read past its first 1000 lines to count the rest, for the note: about a
+// millisecond of reading at most, so that the first screen does not wait for a large file.
+constexpr std::size_t kCountedBytes = 1u << 20;
 
 // The document's name in notes: as the user typed it, or as stored for a file shown in its place.
 const std::string& note_name(const Program& p) {

@@ -186,8 +186,8 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1000u);
   machine.files.take_notes();
-  // The rest is counted only as far as a few megabytes go: the first screen does not wait for it.
-  ASSERT_TRUE(load(numbered(1000, "\r\n") + std::string(5u << 20, 'x')));
+  // The rest is counted only for a megabyte or so: the first screen does not wait for it.
+  ASSERT_TRUE(load(numbered(1000, "\r\n") + std::string(2u << 20, 'x')));
   EXPECT_EQ(machine.files.take_notes(),
             std::vector<std::string>{"DOC.TXT has more than 1000 lines; shown: the first 1000"});
 }
