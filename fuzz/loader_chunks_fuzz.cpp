@@ -64,8 +64,8 @@ struct Loaded {
 };
 
 Loaded load(vz::HeadlessMachine& machine, ChunkedFiles& files, bool from_standard_input) {
-  vz::Platform platform{machine.console, files,           machine.video, machine.keyboard,
-                        machine.printer, machine.stopwatch, machine.random};
+  vz::Platform platform{machine.console,   files,         machine.video, machine.keyboard, machine.printer,
+                        machine.stopwatch, machine.random};
   vz::Program p(platform);
   p.argument = "DOC.TXT";
   Loaded out;

@@ -342,8 +342,7 @@ bool load_document(Program& p, bool from_standard_input) {
     files.note(name + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
                (empty ? "; shown empty" : "; shown as far as it was read"));
   } else if (M == LineStore::kCapacity && !in.at_end()) {
-    const std::optional<long> rest =
-        opened.reader->has_end() ? count_lines(in, ends, kCountedBytes) : std::nullopt;
+    const std::optional<long> rest = opened.reader->has_end() ? count_lines(in, ends, kCountedBytes) : std::nullopt;
     const std::string count = rest ? std::to_string(LineStore::kCapacity + *rest) : "more than 1000";
     files.note(name + " has " + count + " lines; shown: the first 1000");
   }

@@ -89,9 +89,9 @@ const std::string kUe = "\x9A";
 // The sixteen colours of the PC in their order, by their English names: a word's number is its
 // place.
 TEST(NuminWords, EnglishNamesFollowThePcsColourOrder) {
-  const std::string order[] = {"BLACK",     "BLUE",       "GREEN",     "CYAN",     "RED",         "PURPLE",
-                               "YELLOW",    "LIGHTGRAY",  "GRAY",      "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
-                               "LIGHTRED",  "LIGHTPURPLE", "LIGHTYELLOW", "WHITE"};
+  const std::string order[] = {"BLACK",    "BLUE",        "GREEN",       "CYAN",      "RED",        "PURPLE",
+                               "YELLOW",   "LIGHTGRAY",   "GRAY",        "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
+                               "LIGHTRED", "LIGHTPURPLE", "LIGHTYELLOW", "WHITE"};
   for (int n = 0; n < 16; ++n) EXPECT_EQ(NUMIN(order[n]), n) << order[n];
 }
 
@@ -119,7 +119,8 @@ TEST(NuminWords, OtherWordsMeanTheSameColour) {
   for (const auto& group : groups)
     for (const std::string& word : group) EXPECT_EQ(NUMIN(word), NUMIN(group.front())) << word;
   // HELL and LIGHT are the bright half, 8 places on; DUNKEL is the colour itself.
-  for (const std::string& colour : std::vector<std::string>{"BLAU", "GR" + kUe + "N", "ZYAN", "T" + kUe + "RKIS", "ROT"})
+  for (const std::string& colour :
+       std::vector<std::string>{"BLAU", "GR" + kUe + "N", "ZYAN", "T" + kUe + "RKIS", "ROT"})
     EXPECT_EQ(NUMIN("HELL" + colour), NUMIN(colour) + 8) << colour;
   for (const std::string colour : {"BLUE", "GREEN", "CYAN", "RED", "PURPLE", "YELLOW"})
     EXPECT_EQ(NUMIN("LIGHT" + colour), NUMIN(colour) + 8) << colour;
@@ -128,7 +129,8 @@ TEST(NuminWords, OtherWordsMeanTheSameColour) {
 // The words of the shipped documents' headers.
 TEST(NuminWords, WordsOfTheShippedHeaders) {
   const std::pair<std::string, int> words[] = {
-      {"WEISS", 15}, {"BLAU", 1}, {"HELLGRAU", 7}, {"SCHWARZ", 0}, {"HELLZYAN", 11}, {"ZYAN", 3}, {"ROT", 4}, {"GELB", 14},
+      {"WEISS", 15},    {"BLAU", 1}, {"HELLGRAU", 7}, {"SCHWARZ", 0},
+      {"HELLZYAN", 11}, {"ZYAN", 3}, {"ROT", 4},      {"GELB", 14},
   };
   for (const auto& [word, value] : words) EXPECT_EQ(NUMIN(word), value) << word;
 }

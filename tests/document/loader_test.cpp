@@ -321,8 +321,8 @@ class ScriptedLoadTest : public LoaderTest {
   }
 
   ScriptedFiles files;
-  Platform scripted{machine.console, files,           machine.video, machine.keyboard,
-                    machine.printer, machine.stopwatch, machine.random};
+  Platform scripted{machine.console,   files,         machine.video, machine.keyboard, machine.printer,
+                    machine.stopwatch, machine.random};
 };
 
 // The output of a Linux program through a pipe has its lines ended by line feeds alone; a file,
@@ -334,7 +334,8 @@ TEST_F(ScriptedLoadTest, LineFeedsEndLinesOnlyInAPipe) {
   const std::string folded = "a\nb\n" + std::string(101, 'c') + "\nd\n";
   const std::string fold_note =
       "- line 3 is longer than 100 characters; fold the lines on the way: ... | fold -w 100 | videziza";
-  const std::string pipe_note = "- has line feeds alone as line ends, which end lines only in a pipe: cat FILE | videziza";
+  const std::string pipe_note =
+      "- has line feeds alone as line ends, which end lines only in a pipe: cat FILE | videziza";
   const struct {
     std::string bytes;
     bool stream;
@@ -377,8 +378,9 @@ TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
 }
 
 TEST_F(ScriptedLoadTest, AReadThatFailsIsNoted) {
-  EXPECT_EQ(load_script({"first\r\nsecond", 6, false, "Input/output error"}),
-            (Load{Lines{"first", "second"}, {"DOC.TXT cannot be read (Input/output error); shown as far as it was read"}}));
+  EXPECT_EQ(
+      load_script({"first\r\nsecond", 6, false, "Input/output error"}),
+      (Load{Lines{"first", "second"}, {"DOC.TXT cannot be read (Input/output error); shown as far as it was read"}}));
   EXPECT_EQ(load_script({"", 6, false, "Input/output error"}),
             (Load{Lines{""}, {"DOC.TXT cannot be read (Input/output error); shown empty"}}));
 }

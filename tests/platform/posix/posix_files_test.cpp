@@ -28,7 +28,8 @@ std::string dos_form(const std::string& posix_path) {
 std::string read_all(FileReader& reader, std::size_t chunk) {
   std::string out;
   std::vector<std::uint8_t> buffer(chunk);
-  while (const std::size_t n = reader.read(buffer).count) out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
+  while (const std::size_t n = reader.read(buffer).count)
+    out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
   return out;
 }
 
