@@ -185,12 +185,7 @@ TEST_F(SaveDialog, NameThatCannotBeCreatedIsDroppedSilently) {
 TEST_F(SaveDialog, FullDiskLeavesNoFileAndSaysSoAtEitherWidth) {
   SmallDisk disk(folder / "DISK", 64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
-  const struct {
-    int columns;
-    int left;
-    int width;
-    std::string failed;
-  } widths[] = {
+  const testing::BoxRow widths[] = {
       {80, 13, 55, "│              Save failed. Press a key.              │"},
       {40, 0, 40, " │     Save failed. Press a key.      │ "},
   };
@@ -206,7 +201,7 @@ TEST_F(SaveDialog, FullDiskLeavesNoFileAndSaysSoAtEitherWidth) {
     EXPECT_FALSE(folder.exists("DISK/BIG.TXT")) << "the cut-short file is removed";
     EXPECT_TRUE(folder.listing("DISK").empty());
     ASSERT_EQ(screens.size(), 14u);
-    EXPECT_EQ(row_text(screens[13], 12, w.left, w.width), w.failed);
+    EXPECT_EQ(row_text(screens[13], 12, w.left, w.width), w.text);
     EXPECT_FALSE(screens[13].cursor_visible());
     EXPECT_EQ(machine.keyboard.remaining(), 0u);
     EXPECT_EQ(p.SPFL, "");
