@@ -383,6 +383,20 @@ TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
   }
 }
 
+// The shipped documents end their lines in CR LF: through a pipe they are the same lines.
+TEST_F(ScriptedLoadTest, ShippedDocumentsAreTheSameThroughAPipe) {
+  std::vector<std::string> names{"MERU.HLP"};
+  for (const auto& entry : std::filesystem::directory_iterator(VIDEZIZA_SOURCE_DIR "/samples"))
+    names.push_back("samples/" + entry.path().filename().string());
+  for (const std::string& name : names) {
+    std::ifstream in(VIDEZIZA_SOURCE_DIR "/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const Load from_file = load_script({bytes, 8192, false, ""});
+    ASSERT_TRUE(from_file.lines) << name;
+    EXPECT_EQ(load_script({bytes, 8192, true, ""}).lines, from_file.lines) << name;
+  }
+}
+
 TEST_F(ScriptedLoadTest, AReadThatFailsIsNoted) {
   EXPECT_EQ(
       load_script({"first\r\nsecond", 6, false, "Input/output error"}),
