@@ -217,9 +217,9 @@ TEST_F(InstalledHelpTest, NotesNameWhatWasTypedAndWhatWasShown) {
   }
   // The loader's notes name the file by the same rule: as typed, or as stored where the name was
   // a pattern.
-  for (const auto& [argument, typed, shown] : {std::tuple{"SAVED.TXT", "Saved.txt", "Saved.txt"},
-                                               std::tuple{"S*.TXT", "s*.txt", "saved.txt"},
-                                               std::tuple{"", "", "saved.txt"}}) {
+  for (const auto& [argument, typed, shown] :
+       {std::tuple{"SAVED.TXT", "Saved.txt", "Saved.txt"}, std::tuple{"S*.TXT", "s*.txt", "saved.txt"},
+        std::tuple{"", "", "saved.txt"}}) {
     p.typed_name = typed;
     EXPECT_NE(select(argument), "FAIL") << typed;
     EXPECT_EQ(p.shown_name, shown) << typed;
