@@ -62,7 +62,7 @@ bool select_file(Program& p) {
   // The fallback is silent on the PC; the program's entry tells it once the screen is given back,
   // as it tells which file was shown for a folder, or for no name where no MERU.HLP was.
   const bool fell_back = search > 0;
-  if (fell_back || folder_named || name.empty()) {
+  if (fell_back || folder_named || name.empty() || has_wildcard(name)) {
     p.shown_name = files.stored_name(chosen);
     if (!name.empty() && fell_back) {
       files.note(typed + " was not found; shown instead: " + p.shown_name);

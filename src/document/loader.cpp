@@ -257,25 +257,37 @@ std::string shell_word(std::string_view name) {
 // millisecond of reading at most, so that the first screen does not wait for a large file.
 constexpr std::size_t kCountedBytes = 1u << 20;
 
-// The document's name in notes: as the user typed it, or as stored for a file shown in its place.
-const std::string& note_name(const Program& p) {
+// The document's name in notes: "-" for standard input, else as the user typed it, or as stored
+// for a file shown in its place.
+std::string note_name(const Program& p, bool from_standard_input) {
+  if (from_standard_input) return "-";
   return p.shown_name.empty() ? p.argument : p.shown_name;
 }
 
-void note_line_feeds(Program& p, bool from_standard_input) {
+void note_line_feeds(Program& p, const std::string& name, bool from_standard_input) {
   Files& files = p.pc.files;
-  const std::string why = " has line feeds alone as line ends, which end lines only in a pipe: ";
-  if (from_standard_input) {
-    files.note("-" + why + "cat FILE | videziza");
-    return;
-  }
-  files.note(note_name(p) + why + "cat " + shell_word(files.stored_name(p.argument)) + " | videziza");
+  const std::string shown = from_standard_input ? "FILE" : shell_word(files.stored_name(p.argument));
+  files.note(name + " has line feeds alone as line ends, which end lines only in a pipe: cat " + shown + " | videziza");
 }
 
-// A refused line from a pipe that holds text: the first line too long, and how to fold it.
-void note_long_line(Program& p, int M) {
-  p.pc.files.note("- line " + std::to_string(M) +
-                  " is longer than 100 characters; fold the lines on the way: ... | fold -w 100 | videziza");
+// True for the bytes of a text: no control byte but a tab, a line end, a form feed or an Escape.
+bool is_text(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return b < 32 && b != kTab && b != kLineFeed && b != kCarriageReturn && b != 12 && b != 27;
+  });
+}
+
+// A refused line of text: which line is too long, where that is known, and how to fold the
+// lines on their way through a pipe, where the folds end lines.
+void note_long_line(Program& p, const std::string& name, int M, bool from_standard_input) {
+  Files& files = p.pc.files;
+  const std::string& line = p.doc.at(M);
+  const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
+  const std::string fold = from_standard_input
+                               ? "... | fold -w 100 | videziza"
+                               : "fold -w 100 " + shell_word(files.stored_name(p.argument)) + " | videziza";
+  files.note(name + " has a line longer than 100 characters" + which + "; fold the lines on the way: " + fold);
 }
 
 std::string characters(std::size_t n) {
@@ -292,6 +304,7 @@ bool load_document(Program& p, bool from_standard_input) {
   // A file that exists but cannot be opened is shown as an empty document.
   const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
   ByteStream in(opened.reader.get());
+  const std::string name = note_name(p, from_standard_input);
   const LineEnds ends{opened && opened.reader->is_stream()};
   p.keep_typed_keys = ends.line_feed;
 
@@ -323,17 +336,16 @@ bool load_document(Program& p, bool from_standard_input) {
     p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
                             ConsoleStream::error);
     p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
-    if (ends.line_feed) {
-      if (doc.at(M).find('\0') == std::string::npos) note_long_line(p, M);
-    } else if (M == 1 && line_feeds_only(doc.at(1))) {
-      note_line_feeds(p, from_standard_input);
+    if (!ends.line_feed && M == 1 && line_feeds_only(doc.at(1))) {
+      note_line_feeds(p, name, from_standard_input);
+    } else if (is_text(doc.at(M))) {
+      note_long_line(p, name, M, from_standard_input);
     }
     return false;
   }
   for (int n = 1; n <= M; ++n) expand_tabs(doc.at(n));
   doc.ANZ = static_cast<std::int16_t>(M);
 
-  const std::string& name = note_name(p);
   if (unknown > 0)
     files.note(name + " is UTF-8; " + characters(unknown) + " that code page 437 cannot show became \"?\"");
   if (!opened || !in.error().empty()) {

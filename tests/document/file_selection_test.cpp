@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,16 @@ TEST_F(InstalledHelpTest, NotesNameWhatWasTypedAndWhatWasShown) {
     EXPECT_NE(select(c.argument), "FAIL") << c.typed;
     EXPECT_EQ(files.take_notes(), c.notes) << c.typed;
   }
+  // The loader's notes name the file by the same rule: as typed, or as stored where the name was
+  // a pattern.
+  for (const auto& [argument, typed, shown] :
+       {std::tuple{"SAVED.TXT", "Saved.txt", "Saved.txt"}, std::tuple{"S*.TXT", "s*.txt", "saved.txt"},
+        std::tuple{"", "", "saved.txt"}}) {
+    p.typed_name = typed;
+    EXPECT_NE(select(argument), "FAIL") << typed;
+    EXPECT_EQ(p.shown_name, shown) << typed;
+  }
+  files.take_notes();
 }
 
 TEST_F(InstalledHelpTest, ADataFolderWithoutTheHelpFileStillEndsWithTheMessage) {

@@ -192,29 +192,30 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
             std::vector<std::string>{"DOC.TXT has more than 1000 lines; shown: the first 1000"});
 }
 
-// A refused file whose lines end in line feeds alone gets a note with the way to convert it; a
-// file that is not such text does not.
-TEST_F(LoaderTest, RefusedLineFeedTextIsNoted) {
+// A refused file whose lines end in line feeds alone gets a note with the way to show it; a refused
+// text with a long line, one with the way to fold it; a file that is no text, none.
+TEST_F(LoaderTest, RefusedTextIsNoted) {
   std::string many;
   for (int n = 0; n < 300; ++n) many += "a line of text\n";
+  const std::string line_feeds =
+      "DOC.TXT has line feeds alone as line ends, which end lines only in a pipe: cat doc.txt | videziza";
+  const std::string fold = "; fold the lines on the way: fold -w 100 doc.txt | videziza";
   const struct {
     std::string bytes;
-    bool noted;
+    std::vector<std::string> notes;
   } cases[] = {
-      {many, true},
-      {std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n", true},
-      {std::string(60, 'a') + "\n" + std::string(1, '\0') + std::string(60, 'b') + "\n", false},  // binary
-      {std::string(120, 'a') + "\n" + std::string(60, 'b') + "\n", false},                        // no line of text
-      {"first\r\n" + many, false},                                                                // its lines end in CR
+      {many, {line_feeds}},
+      {std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n", {line_feeds}},
+      {std::string(60, 'a') + "\n" + std::string(1, '\0') + std::string(60, 'b') + "\n", {}},  // binary
+      {std::string(120, 'a') + "\n" + std::string(60, 'b') + "\n",
+       {"DOC.TXT has a line longer than 100 characters" + fold}},
+      {"first\r\n" + many, {"DOC.TXT has a line longer than 100 characters" + fold}},
+      {"first\r\n" + std::string(101, 'x') + "\r\n", {"DOC.TXT has a line longer than 100 characters (line 2)" + fold}},
+      {"first\r\n" + std::string(101, '\x01') + "\r\n", {}},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(load(c.bytes, "DOC.TXT"));
-    const auto notes = machine.files.take_notes();
-    EXPECT_EQ(notes.size(), c.noted ? 1u : 0u) << c.bytes.substr(0, 30);
-    if (c.noted && !notes.empty()) {
-      EXPECT_EQ(notes[0],
-                "DOC.TXT has line feeds alone as line ends, which end lines only in a pipe: cat doc.txt | videziza");
-    }
+    EXPECT_EQ(machine.files.take_notes(), c.notes) << c.bytes.substr(0, 30);
   }
 }
 
@@ -333,7 +334,7 @@ TEST_F(ScriptedLoadTest, LineFeedsEndLinesOnlyInAPipe) {
   for (int n = 0; n < 30; ++n) long_unix += "some line\n";
   const std::string folded = "a\nb\n" + std::string(101, 'c') + "\nd\n";
   const std::string fold_note =
-      "- line 3 is longer than 100 characters; fold the lines on the way: ... | fold -w 100 | videziza";
+      "- has a line longer than 100 characters (line 3); fold the lines on the way: ... | fold -w 100 | videziza";
   const std::string pipe_note =
       "- has line feeds alone as line ends, which end lines only in a pipe: cat FILE | videziza";
   const struct {
@@ -347,6 +348,11 @@ TEST_F(ScriptedLoadTest, LineFeedsEndLinesOnlyInAPipe) {
       {long_unix, false, {std::nullopt, {pipe_note}}},
       {folded, true, {std::nullopt, {fold_note}}},
       {"a\n" + std::string(101, '\0') + "\n", true, {std::nullopt, {}}},  // no text: no fold
+      {"a\r\n" + std::string(101, 'c'),
+       false,
+       {std::nullopt,
+        {"- has a line longer than 100 characters (line 2); "
+         "fold the lines on the way: ... | fold -w 100 | videziza"}}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(load_script({c.bytes, 8192, c.stream, ""}, true), c.expected) << ::testing::PrintToString(c.bytes);
@@ -374,6 +380,20 @@ TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
             << chunk << "-byte reads of " << ::testing::PrintToString(bytes.substr(0, 30));
       }
     }
+  }
+}
+
+// The shipped documents end their lines in CR LF: through a pipe they are the same lines.
+TEST_F(ScriptedLoadTest, ShippedDocumentsAreTheSameThroughAPipe) {
+  std::vector<std::string> names{"MERU.HLP"};
+  for (const auto& entry : std::filesystem::directory_iterator(VIDEZIZA_SOURCE_DIR "/samples"))
+    names.push_back("samples/" + entry.path().filename().string());
+  for (const std::string& name : names) {
+    std::ifstream in(VIDEZIZA_SOURCE_DIR "/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const Load from_file = load_script({bytes, 8192, false, ""});
+    ASSERT_TRUE(from_file.lines) << name;
+    EXPECT_EQ(load_script({bytes, 8192, true, ""}).lines, from_file.lines) << name;
   }
 }
 

@@ -84,8 +84,8 @@ TEST(StandardInput, IsTheDocumentFromAPipeOrAFile) {
   const Outcome wide = run_without_terminal({"-"}, folder.path(), -1, pipe_holding(std::string(101, 'x')));
   EXPECT_EQ(wide.exit_code, 7);
   EXPECT_EQ(wide.err, "Error: -" + kLoadError +
-                          "videziza: - line 1 is longer than 100 characters; fold the lines on the way: ... | fold "
-                          "-w 100 | videziza\n");
+                          "videziza: - has a line longer than 100 characters (line 1); fold the lines on the way: ... "
+                          "| fold -w 100 | videziza\n");
   // Line feeds alone end lines in a pipe, the output of a Linux program; a file on standard input
   // keeps the DOS rule, and its note shows the pipe.
   std::string unix_text;
@@ -169,8 +169,8 @@ TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
        pipe_holding("short\n" + std::string(120, 'x') + "\n"),
        7,
        "Error: -" + kLoadError +
-           "videziza: - line 2 is longer than 100 characters; fold the lines on the way: ... | fold -w 100 | "
-           "videziza\n"},
+           "videziza: - has a line longer than 100 characters (line 2); fold the lines on the way: ... | fold "
+           "-w 100 | videziza\n"},
       {{"unix notes.txt"},
        -1,
        7,
