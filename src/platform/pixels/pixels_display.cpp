@@ -7,7 +7,8 @@
 namespace vz::pixels {
 
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
-                             Protocol protocol, int output_fd, const term::TerminalAnswers& answers, bool alternate_screen)
+                             Protocol protocol, int output_fd, const term::TerminalAnswers& answers,
+                             bool alternate_screen)
     : video_(video),
       session_(session),
       protocol_(protocol),
