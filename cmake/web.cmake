@@ -4,10 +4,11 @@
 set(VIDEZIZA_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${VIDEZIZA_WEB_DIR})
 
-# Exceptions are caught only where the tests need them; the viewer itself throws none. The code is
-# compiled for speed (at -Os a key takes twice as long) and linked for size (-Os of the preset:
-# the JavaScript minified, the WebAssembly optimised for size as a whole).
-add_compile_options(-fno-exceptions -O2)
+# The code is compiled for speed (at -Os a key takes twice as long) and linked for size (-Os of
+# the preset: the JavaScript minified, the WebAssembly optimised for size as a whole). Exceptions
+# are not caught (emscripten's default): the one the display life throws, when a display asks for
+# the end, the page's display never asks for.
+add_compile_options(-O2)
 
 videziza_layer(videziza_pc pc)
 add_library(videziza_platform INTERFACE)
@@ -15,6 +16,8 @@ target_include_directories(videziza_platform INTERFACE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_platform INTERFACE videziza_pc)
 videziza_layer(videziza_console platform/console)
 videziza_layer(videziza_render platform/render)
+videziza_layer(videziza_display platform/display)
+target_link_libraries(videziza_display PUBLIC videziza_platform videziza_console)
 videziza_layer(videziza_program core startup document directives screen viewer output effects help)
 target_link_libraries(videziza_console PUBLIC videziza_platform)
 target_link_libraries(videziza_render PUBLIC videziza_platform)
@@ -45,7 +48,7 @@ add_custom_command(OUTPUT ${VIDEZIZA_PAGE_FONTS}
 file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/browser/*.cpp)
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console)
+target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console videziza_display)
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.

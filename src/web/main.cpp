@@ -13,6 +13,7 @@
 #include "platform/browser/page_fonts.hpp"
 #include "platform/browser/page_machine.hpp"
 #include "platform/console/teletype_console.hpp"
+#include "platform/display/display_life.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/seeded_random.hpp"
 #include "startup/command_line.hpp"
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
   vz::TextAdapter video{vz::FontSource(vz::browser::page_fonts)};
   vz::PosixFiles folder("/doc", "/data/");
   vz::browser::PageFiles files(folder);
-  vz::browser::CanvasDisplay display(video);
+  vz::browser::CanvasDisplay canvas(video);
+  vz::display::DisplayLife display(video, canvas, vz::browser::page_now_us);
   vz::browser::PageKeyboard keyboard(display);
   vz::browser::PageStopwatch stopwatch(display);
   vz::browser::PagePrinter printer;
@@ -55,7 +57,7 @@ int main(int argc, char** argv) {
   vz::TeletypeConsole console(video);
   vz::Platform pc{console, files, video, keyboard, printer, stopwatch, random};
   const int code = vz::run_program(pc, command_line);
-  display.present_now(vz::browser::page_now_us());
+  display.finish(console.printed());
 
   std::string notes;
   for (const std::string& note : files.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";

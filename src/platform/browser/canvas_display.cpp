@@ -17,25 +17,26 @@ EM_JS(void, vz_page_text, (const char* text, int length), {
 
 namespace vz::browser {
 
-CanvasDisplay::CanvasDisplay(const TextAdapter& video) : video_(video) {}
-
-bool CanvasDisplay::stale(std::uint64_t now_us) const {
-  return !drawn_ || video_.generation() != generation_ || visible_phase(video_, render::phase_at(now_us)) != phase_;
+bool CanvasDisplay::phase_changed(std::uint64_t now_us) const {
+  return visible_phase(video_, render::phase_at(now_us)) != phase_;
 }
 
-std::uint64_t CanvasDisplay::present(std::uint64_t now_us) {
-  if (!stale(now_us)) return 0;
-  if (drawn_ && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
-  draw(now_us);
-  return 0;
+std::uint64_t CanvasDisplay::next_change_us(std::uint64_t now_us) const {
+  return next_visible_change_us(video_, now_us);
 }
 
-void CanvasDisplay::present_now(std::uint64_t now_us) {
-  if (stale(now_us)) draw(now_us);
+void CanvasDisplay::end(std::span<const std::string> /*final_lines*/) {
+  // Nothing blinks after the end: the last picture shows the blinking text and the cursor.
+  draw_in(render::Phase{});
 }
 
 void CanvasDisplay::draw(std::uint64_t now_us) {
-  const render::Phase phase = visible_phase(video_, render::phase_at(now_us));
+  draw_in(visible_phase(video_, render::phase_at(now_us)));
+}
+
+void CanvasDisplay::draw_in(render::Phase phase) {
+  // The whole picture is compared with the one shown, so the scrolls need no moving of pixels.
+  video_.take_scrolls();
   render::Picture picture = render::render(video_, phase);
   const Dirty d = drawn_ ? changed_part(shown_, picture) : Dirty{0, 0, picture.width, picture.height};
   if (!d.empty()) {
@@ -66,10 +67,8 @@ void CanvasDisplay::draw(std::uint64_t now_us) {
     rows_ = std::move(rows);
   }
   shown_ = std::move(picture);
-  generation_ = video_.generation();
   phase_ = phase;
   drawn_ = true;
-  last_frame_us_ = now_us;
 }
 
 }  // namespace vz::browser

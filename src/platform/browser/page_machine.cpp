@@ -44,7 +44,7 @@ std::uint64_t page_now_us() {
   return static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
 
-PageKeyboard::PageKeyboard(CanvasDisplay& display) : display_(display) {
+PageKeyboard::PageKeyboard(KeyWaitDisplay& display) : display_(display) {
   the_keyboard = this;
 }
 
@@ -67,9 +67,9 @@ std::optional<Key> PageKeyboard::poll() {
 
 Key PageKeyboard::wait() {
   for (;;) {
-    display_.present_now(page_now_us());
+    display_.present_now();
     if (!keys_.empty()) break;
-    const std::uint64_t change = next_visible_change_us(display_.video(), page_now_us());
+    const std::uint64_t change = display_.next_change_us();
     vz_page_wait(change == 0 ? -1.0 : milliseconds_until(change), 1);
   }
   last_yield_us_ = page_now_us();

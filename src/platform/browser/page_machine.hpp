@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/browser/canvas_display.hpp"
 #include "platform/files.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/presenter.hpp"
 #include "platform/printer.hpp"
 #include "platform/stopwatch.hpp"
 
@@ -23,7 +23,7 @@ std::uint64_t page_now_us();
 
 class PageKeyboard final : public Keyboard {
  public:
-  explicit PageKeyboard(CanvasDisplay& display);
+  explicit PageKeyboard(KeyWaitDisplay& display);
   ~PageKeyboard() override;
   std::optional<Key> poll() override;
   Key wait() override;
@@ -31,19 +31,19 @@ class PageKeyboard final : public Keyboard {
   void press(Key key) { keys_.push_back(std::move(key)); }
 
  private:
-  CanvasDisplay& display_;
+  KeyWaitDisplay& display_;
   std::deque<Key> keys_;
   std::uint64_t last_yield_us_ = 0;
 };
 
 class PageStopwatch final : public Stopwatch {
  public:
-  explicit PageStopwatch(CanvasDisplay& display) : display_(display) {}
+  explicit PageStopwatch(Presenter& display) : display_(display) {}
   std::uint64_t now_us() override { return page_now_us(); }
   void sleep_until_us(std::uint64_t deadline_us) override;
 
  private:
-  CanvasDisplay& display_;
+  Presenter& display_;
 };
 
 // The files of a folder, a save also handed to the page under the name typed.
@@ -51,8 +51,7 @@ class PageFiles final : public Files {
  public:
   explicit PageFiles(Files& inner) : inner_(inner) {}
   std::string find_first(std::string_view pattern) override { return inner_.find_first(pattern); }
-  std::unique_ptr<FileReader> open_read(std::string_view name) override { return inner_.open_read(name); }
-  std::string open_error() const override { return inner_.open_error(); }
+  OpenedFile open_read(std::string_view name) override { return inner_.open_read(name); }
   std::string stored_name(std::string_view name) override { return inner_.stored_name(name); }
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
   std::string data_folder() override { return inner_.data_folder(); }
