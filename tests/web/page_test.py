@@ -19,6 +19,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 import zlib
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
@@ -170,7 +171,7 @@ class PageTest(unittest.TestCase):
         self.tab.evaluate("window.left = true")
         self.tab.navigate(self.server.url(query))
         type(self).sent = 0
-        self.tab.wait_for("!window.left && window.videziza && videziza.running && videziza.idleAt === 0")
+        self.tab.wait_for("!window.left && window.videziza && ((videziza.running && videziza.idleAt === 0) || videziza.ended)")
 
     def press(self, *names, modifiers=0):
         for name in names:
@@ -199,7 +200,7 @@ class PageTest(unittest.TestCase):
         args = [SNAP, "-o", out]
         if keys:
             args += ["-k", ",".join(keys)]
-        subprocess.run(args + ["--", document], cwd=folder or self.site, check=True, timeout=60)
+        subprocess.run(args + ["--", *document.split()], cwd=folder or self.site, check=True, timeout=60)
         return rgba_of_png(out)
 
     def assert_screen(self, document, keys, folder=None, canvas=None):
@@ -238,10 +239,14 @@ class PageTest(unittest.TestCase):
             ("UMLAUTE.TXT", []),
             ("PALETTE.TXT", []),
             ("MERU.HLP", ["esc"]),
+            # The usage screen, with its switch after the name.
+            ("MERU.HLP /?", []),
         ]
         for document, keys in cases:
             with self.subTest(document=document, keys=keys):
-                self.open(f"?doc={document}&arg=/Q")
+                name, *switches = document.split()
+                extra = "".join(f"&arg={urllib.parse.quote(switch)}" for switch in switches)
+                self.open(f"?doc={name}&arg=/Q{extra}")
                 self.press(*keys)
                 self.assert_screen(document, keys)
 
@@ -350,7 +355,7 @@ class PageTest(unittest.TestCase):
             self.tab.evaluate("window.left = true")
             self.tab.navigate(pathlib.Path(page).as_uri())
             type(self).sent = 0
-            self.tab.wait_for("!window.left && window.videziza && videziza.running && videziza.idleAt === 0")
+            self.tab.wait_for("!window.left && window.videziza && ((videziza.running && videziza.idleAt === 0) || videziza.ended)")
             self.assert_screen("MERU.HLP", [])
             self.assertEqual(self.tab.evaluate("performance.getEntriesByType('resource').length"), 0)
             self.press("pgdn")
