@@ -120,7 +120,8 @@ struct Machine {
 };
 
 vz::term::TerminalTraits traits_of(const vz::term::TerminalFacts& terminal) {
-  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour};
+  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour,
+          terminal.background_erase};
 }
 
 // The program on a display inside the terminal: keys from the terminal, and at the end the

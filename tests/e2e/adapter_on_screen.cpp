@@ -54,7 +54,7 @@ char32_t expected_glyph(std::uint8_t ch, int k, int scale) {
 
 }  // namespace
 
-std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn) {
+std::string difference(const TextAdapter& video, const TerminalScreen& screen, bool direct, bool dwl_drawn) {
   const int rows = screen.rows();
   const int columns = screen.columns();
   const bool dwl = video.columns() == 40 && dwl_drawn && columns >= 2;
@@ -109,7 +109,7 @@ std::string difference(const TextAdapter& video, const VtScreen& screen, bool di
   return "";
 }
 
-std::string one_colour_difference(const TextAdapter& video, const VtScreen& screen) {
+std::string one_colour_difference(const TextAdapter& video, const TerminalScreen& screen) {
   const int rows = screen.rows();
   const int columns = screen.columns();
   const auto [scale, notice, shown, row_offset, column_offset] = placement(video, rows, columns, false);

@@ -76,8 +76,9 @@ void FrameWriter::start_full_redraw(std::string& out) {
         ++it->second;
     }
   }
+  // Without any (no background colour erase) the erase shows the terminal's default background.
   const ColourCode bg = counts.empty()
-                            ? kOneColourFlag
+                            ? (layout_.traits().one_colour ? kOneColourFlag : kDefaultBackground)
                             : std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                                 return a.second < b.second;
                               })->first;
@@ -99,7 +100,7 @@ void FrameWriter::start_full_redraw(std::string& out) {
       out += esc::kSingleWidthLine;
     }
   }
-  use_background(out, bg);
+  if (bg != kDefaultBackground) use_background(out, bg);
   out += esc::kEraseScreen;
   cursor_row_ = 0;
   cursor_column_ = 0;
@@ -133,6 +134,8 @@ void FrameWriter::fill_for_scroll(std::string& out, int fill_row) {
     use_background(out, kOneColourFlag);
     return;
   }
+  // The row appears in the terminal's default background whatever the pen: every cell is drawn.
+  if (!layout_.traits().background_erase) return;
   const ColourCode fill = wanted_at(fill_row, row_width(fill_row) - 1).bg;
   bool pen_colour_wanted = false;
   for (int c = 0; c < row_width(fill_row) && !pen_colour_wanted; ++c)
@@ -216,7 +219,7 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   const auto first_row = shown_row_.begin() + top;
   const auto last_row = shown_row_.begin() + bottom + 1;
   std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
-  // A line that scrolls in is single-width and blank in the current background.
+  // A line that scrolls in is single-width and blank in the background an erase gives.
   slot_line_[slot_of(fill_row)] = LineWidth::single;
   std::fill_n(&shown_at(fill_row, 0), columns_, blank_fill);
 }

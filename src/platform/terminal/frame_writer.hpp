@@ -69,10 +69,19 @@ class FrameWriter {
   void use_colours(std::string& out, const TermCell& cell);
   void use_one_colour(std::string& out, const TermCell& cell);
   void use_background(std::string& out, ColourCode bg);
-  // Whether an erase shows cells of background bg: in one colour it shows plain cells only.
-  bool erasable(ColourCode bg) const { return !layout_.traits().one_colour || bg == kOneColourFlag; }
+  // The terminal's own default background, which an erase gives where the terminal has no
+  // background colour erase: no wanted cell has it, so such cells are always drawn again.
+  static constexpr ColourCode kDefaultBackground = 0x10000000;
+  // Whether an erase shows cells of background bg: in one colour it shows plain cells only, and
+  // without background colour erase none in a colour.
+  bool erasable(ColourCode bg) const {
+    return layout_.traits().one_colour ? bg == kOneColourFlag : layout_.traits().background_erase;
+  }
   // The background that an erase or a scroll gives cells, with the pen as it is.
-  ColourCode erased_background() const { return layout_.traits().one_colour ? kOneColourFlag : pen_.bg; }
+  ColourCode erased_background() const {
+    if (layout_.traits().one_colour) return kOneColourFlag;
+    return layout_.traits().background_erase ? pen_.bg : kDefaultBackground;
+  }
   bool pen_fits(const TermCell& cell) const;
   void put_glyph(std::string& out, const TermCell& cell);
   std::size_t slot_of(int row) const { return static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)]); }
