@@ -166,6 +166,52 @@ TEST(FrameWriterInATerminal, LineStepsMoveTheWindowRowsWithoutScrollback) {
   }
 }
 
+// Steps whose right drawing libvterm cannot tell from a wrong one, each through every terminal:
+// a new row equal to the row it replaces (nothing of the record says it is drawn), a step down
+// by IL in a terminal wider than the screen (the cursor goes to the left margin), a window of one
+// row (a one-row scroll region is refused), and in one colour a row of reversed blanks (an erase
+// takes no reverse video).
+TEST(FrameWriterInATerminal, StepsThatOnlyAStrictTerminalTells) {
+  struct Case {
+    const char* name;
+    int rows;
+    int columns;
+    int top;
+    int bottom;
+    bool up;
+    bool one_colour;
+    bool same_row;  // the new row shows what the row it replaces showed
+    std::uint8_t new_row_attr;
+  };
+  const Case cases[] = {
+      {"new row as the old", 25, 80, 1, 24, true, false, true, 0x17},
+      {"down by IL beside the border", 25, 100, 1, 24, false, false, false, 0x17},
+      {"one-row window", 25, 80, 5, 5, true, false, false, 0x17},
+      {"reversed blanks in one colour", 25, 80, 1, 23, true, true, false, 0x70},
+  };
+  for (const Model model : {Model::libvterm, Model::dec, Model::dec_without_bce}) {
+    for (const Case& k : cases) {
+      TextAdapter video;
+      video.set_cursor_shape(TextAdapter::kCursorHidden);
+      for (int r = 0; r < 25; ++r) write_row(video, r, "  line " + std::to_string(r), 0x17);
+      const auto screen = make_screen(model, k.rows, k.columns);
+      FrameWriter writer(for_model(TerminalTraits{ColourDepth::direct, true, false, k.one_colour}, model));
+      screen->feed(writer.frame(video, video.take_scrolls(), k.rows, k.columns));
+      const std::string where = model_name(model) + ": " + k.name;
+      for (int step = 0; step < 3; ++step) {
+        const int new_row = k.up ? k.bottom : k.top;
+        std::string text = k.same_row ? "" : "  new line " + std::to_string(step);
+        for (int c = 0; c < 80 && k.same_row; ++c) text += static_cast<char>(video.cell_at(new_row, c).ch);
+        video.scroll(k.top, 0, k.bottom, 79, k.up, 0x17);
+        write_row(video, new_row, k.new_row_attr == 0x70 ? "" : text, k.new_row_attr);
+        screen->feed(writer.frame(video, video.take_scrolls(), k.rows, k.columns));
+        EXPECT_EQ(k.one_colour ? one_colour_difference(video, *screen) : difference(video, *screen, true), "")
+            << where << ", step " << step;
+      }
+    }
+  }
+}
+
 // Several one-line steps in one frame (key repeat, a paste) on terminals shorter than, as tall as
 // and taller than the PC screen: every row is drawn, none left blank.
 TEST(FrameWriterInATerminal, SeveralScrollsInOneFrameOnAnyTerminalHeight) {
