@@ -69,14 +69,12 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     use_one_colour(out, cell);
     return;
   }
+  // The colours first, blinking after them: mlterm (3.9) reads a 24-bit or 256-colour parameter
+  // only where nothing but colours comes before it in the SGR ("5;38;2;..." shows neither colour),
+  // and the order costs no byte.
   std::string params;
   const bool blank = cell.glyph == kBlankGlyph;
-  if (!blank && pen_.blink != cell.blink) {
-    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
-    pen_.blink = cell.blink;
-  }
   if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
-    if (!params.empty()) params += ';';
     append_sgr_colour(params, false, cell.fg);
     pen_.fg = cell.fg;
     pen_.fg_known = true;
@@ -86,6 +84,11 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     append_sgr_colour(params, true, cell.bg);
     pen_.bg = cell.bg;
     pen_.bg_known = true;
+  }
+  if (!blank && pen_.blink != cell.blink) {
+    if (!params.empty()) params += ';';
+    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    pen_.blink = cell.blink;
   }
   out += esc::kSgrStart;
   out += params;
