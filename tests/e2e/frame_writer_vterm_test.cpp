@@ -244,10 +244,10 @@ TEST(FrameWriterInATerminal, SeveralScrollsInOneFrameOnAnyTerminalHeight) {
 // Random work on the adapter, presented now and then, in terminals of changing size from 1 x 1
 // up: the terminal must show the adapter after every frame. One test per seed, colour depth, line
 // width and terminal, so that they run in parallel.
-class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool, Model>> {};
+class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool, Model, bool>> {};
 
 // 200 frames of random work on the adapter, each checked against the oracle.
-void random_work(unsigned seed, TerminalTraits traits, Model model,
+void random_work(unsigned seed, TerminalTraits traits, Model model, bool margins,
                  const std::function<std::string(const TextAdapter&, const TerminalScreen&)>& oracle) {
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -257,6 +257,7 @@ void random_work(unsigned seed, TerminalTraits traits, Model model,
   const std::unique_ptr<TerminalScreen> screen_owner = make_screen(model, rows, columns);
   TerminalScreen& screen = *screen_owner;
   FrameWriter writer(for_model(traits, model));
+  writer.allow_margins(margins);
   for (int frame = 0; frame < 200; ++frame) {
     for (int op = pick(4) + 1; op > 0; --op) {
       const int what = pick(100);
@@ -303,8 +304,8 @@ void random_work(unsigned seed, TerminalTraits traits, Model model,
 }
 
 TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
-  const auto [seed, direct, dwl, model] = GetParam();
-  random_work(seed, TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl}, model,
+  const auto [seed, direct, dwl, model, margins] = GetParam();
+  random_work(seed, TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl}, model, margins,
               [direct = direct, dwl = dwl](const TextAdapter& video, const TerminalScreen& screen) {
                 return difference(video, screen, direct, dwl);
               });
@@ -316,15 +317,15 @@ class OneColourRandomWork : public ::testing::TestWithParam<std::tuple<unsigned,
 
 TEST_P(OneColourRandomWork, TheTerminalFollowsTheAdapter) {
   const auto [seed, model] = GetParam();
-  random_work(seed, TerminalTraits{ColourDepth::direct, true, false, true}, model, one_colour_difference);
+  random_work(seed, TerminalTraits{ColourDepth::direct, true, false, true}, model, true, one_colour_difference);
 }
 
 const auto kModels = ::testing::Values(Model::libvterm, Model::dec, Model::dec_without_bce);
 
 std::string random_work_name(const ::testing::TestParamInfo<RandomWork::ParamType>& info) {
-  const auto [seed, direct, dwl, model] = info.param;
+  const auto [seed, direct, dwl, model, margins] = info.param;
   return "seed" + std::to_string(seed) + (direct ? "_direct" : "_indexed") + (dwl ? "_dwl" : "") + "_" +
-         model_name(model);
+         model_name(model) + (margins ? "_margins" : "");
 }
 
 std::string one_colour_name(const ::testing::TestParamInfo<OneColourRandomWork::ParamType>& info) {
@@ -333,7 +334,7 @@ std::string one_colour_name(const ::testing::TestParamInfo<OneColourRandomWork::
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWork,
                          ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool(), ::testing::Bool(),
-                                            kModels),
+                                            kModels, ::testing::Bool()),
                          random_work_name);
 INSTANTIATE_TEST_SUITE_P(Seeds, OneColourRandomWork, ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), kModels),
                          one_colour_name);

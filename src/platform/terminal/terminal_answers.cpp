@@ -16,6 +16,7 @@ void TerminalAnswers::take(const TerminalReport& report) {
     case TerminalReport::Kind::cursor_style: style_ = report.value; break;
     case TerminalReport::Kind::mode_state:
       if (report.mode == 1036) meta_before_ = report.value;
+      if (report.mode == 69) margins_state_ = report.value;
       break;
     case TerminalReport::Kind::device_attributes: attributes_seen_ = true; break;
   }

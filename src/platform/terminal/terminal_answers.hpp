@@ -21,6 +21,8 @@ class TerminalAnswers {
   // True while answers are still on their way (they would reach the shell as typed text).
   bool pending() const { return asked_attributes_ && !attributes_seen_; }
   bool meta_set() const { return meta_set_; }
+  // The terminal said it has left and right margins (DECLRMM known, set or reset).
+  bool left_right_margins() const { return margins_state_ == 1 || margins_state_ == 2; }
   // What gives back the terminal's cursor style and Meta mode, as far as the answers tell them.
   std::string restoring_bytes() const;
 
@@ -29,6 +31,7 @@ class TerminalAnswers {
   bool style_changed_ = false;
   bool meta_set_ = false;
   int meta_before_ = -1;  // DECRPM state of 1036 before it was set, -1 unknown
+  int margins_state_ = -1;  // DECRPM state of 69 (DECLRMM), -1 unknown
   bool asked_attributes_ = false;
   bool attributes_seen_ = false;
 };

@@ -83,6 +83,7 @@ void TerminalDisplay::draw(std::uint64_t now_us) {
     }
     writer_.invalidate();
   }
+  writer_.allow_margins(session_.left_right_margins());
   session_.write(writer_.frame(video_, scrolls, size_.rows, size_.columns));
   if (writer_.cursor_style_sent()) session_.note_cursor_style_changed();
 }

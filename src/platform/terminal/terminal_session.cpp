@@ -39,7 +39,12 @@ void TerminalSession::write(std::string_view bytes) {
 void TerminalSession::ask_terminal(bool cursor_shapes, bool meta_sends_escape) {
   if (!open_) return;
   std::string out;
-  if (cursor_shapes) out += esc::kAskCursorStyle;
+  // Where the cursor style may be asked, DECRQM may be too: whether there are left and right
+  // margins, which make a line step cheaper.
+  if (cursor_shapes) {
+    out += esc::kAskCursorStyle;
+    out += esc::kAskLeftRightMargins;
+  }
   // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
   if (meta_sends_escape) {
     out += esc::kAskMetaSendsEscape;

@@ -52,6 +52,8 @@ class TerminalSession {
   // True while answers to ask_terminal are still on their way: whoever reads the keys takes them
   // before the session is closed, or they reach the shell as typed text.
   bool answers_pending() const { return answers_.pending(); }
+  // The terminal has said that it has left and right margins (asked with the cursor style).
+  bool left_right_margins() const { return answers_.left_right_margins(); }
   // The display has set a cursor style of its own: close() must give back the terminal's.
   void note_cursor_style_changed();
 
