@@ -147,7 +147,8 @@ TEST(FrameWriterInATerminal, LineStepsMoveTheWindowRowsWithoutScrollback) {
         const auto screen = make_screen(model, rows, columns);
         FrameWriter writer(for_model(TerminalTraits{ColourDepth::direct, true}, model));
         screen->feed(writer.frame(video, video.take_scrolls(), rows, columns));
-        const std::string where = model_name(model) + " window " + std::to_string(w.top) + "-" + std::to_string(w.bottom);
+        const std::string where =
+            model_name(model) + " window " + std::to_string(w.top) + "-" + std::to_string(w.bottom);
         for (int step = 0; step < 30; ++step) {
           const bool up = step % 3 != 2;
           video.scroll(w.top, 0, w.bottom, 79, up, 0);

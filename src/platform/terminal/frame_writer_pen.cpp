@@ -138,8 +138,7 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
   }
   // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
   // scroll.
-  const bool next_row =
-      cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_ && return_known;
+  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_ && return_known;
   if (next_row && column <= 4 && rewrite_fits(row, 0, column, 4)) {
     // The start of the next row: a line end, and the first few cells written again where the pen
     // draws them, costs less than a cursor position.

@@ -30,7 +30,7 @@ class TerminalAnswers {
   int style_ = -1;  // the DECSCUSR number of the terminal's own cursor style, -1 unknown
   bool style_changed_ = false;
   bool meta_set_ = false;
-  int meta_before_ = -1;  // DECRPM state of 1036 before it was set, -1 unknown
+  int meta_before_ = -1;    // DECRPM state of 1036 before it was set, -1 unknown
   int margins_state_ = -1;  // DECRPM state of 69 (DECLRMM), -1 unknown
   bool asked_attributes_ = false;
   bool attributes_seen_ = false;

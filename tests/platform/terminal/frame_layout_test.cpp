@@ -66,8 +66,8 @@ TEST(FrameLayout, CentredInTheBorderOrCutWithTheNotice) {
 TEST(FrameLayout, TheSizeNoticeLongWhereItFitsExactly) {
   TextAdapter video;
   FrameLayout layout(TerminalTraits{ColourDepth::direct});
-  for (const auto& [columns, text] : {std::pair{51, " The screen needs 80 x 25, the terminal has 51 x 24"},
-                                      std::pair{50, "80x25>50x24"}}) {
+  for (const auto& [columns, text] :
+       {std::pair{51, " The screen needs 80 x 25, the terminal has 51 x 24"}, std::pair{50, "80x25>50x24"}}) {
     layout.lay_out(video, 24, columns);
     std::string notice;
     for (int c = 0; c < columns; ++c) notice += static_cast<char>(layout.at(23, c).glyph);

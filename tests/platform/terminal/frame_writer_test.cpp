@@ -142,8 +142,7 @@ TEST(FrameWriter, ColoursComeFirstInEverySgr) {
       // The colours in a row, "38;2;r;g;b" or "48;5;n" each, then only other parameters.
       std::size_t k = 0;
       while (k + 1 < words.size() && (words[k] == "38" || words[k] == "48")) k += words[k + 1] == "2" ? 5 : 3;
-      for (; k < words.size(); ++k)
-        EXPECT_TRUE(words[k] != "38" && words[k] != "48") << out.substr(at + 1, end - at);
+      for (; k < words.size(); ++k) EXPECT_TRUE(words[k] != "38" && words[k] != "48") << out.substr(at + 1, end - at);
     }
     EXPECT_GT(sgrs, 100);
   }
