@@ -38,9 +38,7 @@ std::uint64_t random_seed() {
          static_cast<std::uint64_t>(emscripten_get_now() * 1000.0);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) arguments.push_back(vz::cp437::from_typed_utf8(argv[i], '\0'));
   const vz::CommandLine command_line = vz::read_command_line(arguments);
@@ -63,6 +61,17 @@ int main(int argc, char** argv) {
   for (const std::string& note : files.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
   for (const std::string& note : folder.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
   vz_page_notes(notes.c_str());
+  return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = 1;
+  try {
+    code = run(argc, argv);
+  } catch (...) {
+  }
   // A main that went through Asyncify waits returns to no caller that ends the runtime: it is
   // ended here, which tells the page the exit code.
   emscripten_force_exit(code);
