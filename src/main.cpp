@@ -179,11 +179,15 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   vz::pixels::PixelsDisplay screen(m.video, session, traits_of(terminal), protocol, STDOUT_FILENO, answers,
                                    terminal.alternate_screen);
   const int code = run_in_terminal(screen, session, m);
-  if (screen.too_small_at_end())
-    std::fprintf(stderr,
-                 "videziza: the terminal was too small for the PC's picture (%d x %d pixels needed, %d x %d there): "
-                 "shown as text\n",
-                 vz::render::kWidth, vz::render::kHeight, screen.small_width(), screen.small_height());
+  if (screen.too_small_at_end()) {
+    char had[64] = "the terminal did not say its size";
+    if (screen.small_width() > 0)
+      std::snprintf(had, sizeof had, "%d x %d there", screen.small_width(), screen.small_height());
+    std::fprintf(
+        stderr,
+        "videziza: the terminal was too small for the PC's picture (%d x %d pixels needed, %s): shown as text\n",
+        vz::render::kWidth, vz::render::kHeight, had);
+  }
   return code;
 }
 
