@@ -61,13 +61,10 @@ std::uint64_t random_seed() {
   return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
-// The command line at the program's entry. Each argument goes from UTF-8 into code page 437; a
-// character that code page 437 lacks becomes a NUL byte, which no file name on this system holds,
-// so such an argument names no file. With no name, a document on standard input is read.
+// The command line at the program's entry; with no name, a document on standard input is read.
 vz::CommandLine read_arguments(int argc, char** argv, vz::StandardInput input) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(vz::cp437::from_typed_utf8(argv[i], '\0'));
-  vz::CommandLine line = vz::read_command_line(arguments);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  vz::CommandLine line = vz::typed_command_line(arguments);
   line.standard_input = !line.dash && line.argument.empty() && input == vz::StandardInput::document;
   return line;
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/delay.hpp"
 #include "core/program.hpp"
@@ -10,6 +11,7 @@
 #include "document/line_view.hpp"
 #include "document/loader.hpp"
 #include "help/usage.hpp"
+#include "pc/cp437.hpp"
 #include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
@@ -77,6 +79,13 @@ void prepare_screen(Program& p) {
 }
 
 }  // namespace
+
+CommandLine typed_command_line(std::span<const std::string> arguments) {
+  std::vector<std::string> cp437_arguments;
+  cp437_arguments.reserve(arguments.size());
+  for (const std::string& a : arguments) cp437_arguments.push_back(cp437::from_typed_utf8(a, '\0'));
+  return read_command_line(cp437_arguments);
+}
 
 int run_program(Platform& platform, std::string_view command_line) {
   return run_program(platform, read_command_line(command_line));

@@ -62,7 +62,7 @@ TEST(GoldenPictures, WholeScreens) {
     SCOPED_TRACE(s.fixture);
     const auto keys = snap::parse_keys(s.keys);
     ASSERT_TRUE(keys);
-    const snap::Snapshot shot = snap::take(VIDEZIZA_SOURCE_DIR, s.command_line, *keys, fonts);
+    const snap::Snapshot shot = snap::take(VIDEZIZA_SOURCE_DIR, read_command_line(s.command_line), *keys, fonts);
     ASSERT_TRUE(shot.at_key_wait);
     EXPECT_EQ(compare_picture(render::render(shot.screen, s.phase), s.fixture), "");
   }
