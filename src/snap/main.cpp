@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/cp437.hpp"
+#include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/render/renderer.hpp"
@@ -37,7 +39,8 @@ int usage_error(const char* message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** envp) {
+  const vz::Environment env = vz::Environment::of(envp);
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
@@ -76,11 +79,12 @@ int main(int argc, char** argv) {
   // The viewer's arguments as its own entry takes them, one by one.
   const std::vector<std::string> arguments(argv + i, argv + argc);
   if (out.empty()) return usage_error("no output file (-o)");
-  const vz::snap::Snapshot shot =
-      vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys), vz::load_builtin_fonts());
+  const vz::snap::Snapshot shot = vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys),
+                                                 vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")));
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, vz::png::Packing::smallest)) {
-    std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
+    // The name as the messages show names: its control bytes as the PC's glyphs for them.
+    std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::cp437::to_utf8(vz::outside_text(out)).c_str());
     return 1;
   }
   return shot.at_key_wait ? 0 : shot.exit_code;

@@ -57,7 +57,7 @@ TEST(GoldenPictures, WholeScreens) {
       {"frames50.png", "TESTS\\FIXTURES\\PICTURES\\FRAMES50.TXT", ""},
       {"blink_off.png", "SAMPLES\\BLINK.TXT", "", render::Phase{false, false}},
   };
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts({});
   for (const Screen& s : screens) {
     SCOPED_TRACE(s.fixture);
     const auto keys = snap::parse_keys(s.keys);
