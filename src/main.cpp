@@ -173,10 +173,13 @@ int run_as_text(vz::term::TerminalSession& session, const vz::term::TerminalFact
 // The PC's picture in a terminal that shows images; the text display where it shows none, with a
 // note after the end.
 int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
-  const vz::pixels::TerminalAnswers answers =
-      vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
+  vz::term::Questions questions = vz::pixels::pixel_questions(STDOUT_FILENO);
+  questions.cursor_style = terminal.cursor_shapes;
+  questions.meta_mode = terminal.meta_sends_escape;
+  session.ask_terminal(questions);
+  session.await_answers();
+  const vz::term::TerminalAnswers& answers = session.answers();
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
-  session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
   if (protocol == vz::pixels::Protocol::none) {
     const int code = run_as_text(session, terminal, m);
     m.files.note("this terminal shows no images (no kitty graphics, no sixel): shown as text");
@@ -262,7 +265,10 @@ int main(int argc, char** argv, char** envp) {
   if (on_terminal) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
       if (chosen == Chosen::pixels) return tell_notes(files, run_in_pixels(*session, terminal, machine));
-      session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
+      vz::term::Questions questions;
+      questions.cursor_style = terminal.cursor_shapes;
+      questions.meta_mode = terminal.meta_sends_escape;
+      session->ask_terminal(questions);
       return tell_notes(files, run_as_text(*session, terminal, machine));
     }
   }
