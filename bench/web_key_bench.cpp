@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-  vz::HeadlessMachine machine(".", 1, vz::load_builtin_fonts());
+  vz::HeadlessMachine machine(".", 1, vz::load_builtin_fonts(""));
   TimedKeyboard keyboard(machine.video, rounds < 1 ? 1 : rounds);
   vz::Platform pc{machine.console, machine.files,     machine.video, keyboard,
                   machine.printer, machine.stopwatch, machine.random};
