@@ -29,6 +29,11 @@ TEST(PixelScale, IsTheWholePixelPairNearestToFourToThreeThatFits) {
       {1471, 831, Scale{1, 1}},  {1472, 832, Scale{2, 2}},  // as near as 1 x 1, and larger
       {1472, 1248, Scale{2, 3}},                            // 1440 x 1200 is nearer 4:3 than 2 x 2
       {2300, 1700, Scale{3, 4}}, {800, 1300, Scale{1, 1}},  // 1 x 2 and 1 x 3 are farther from 4:3
+      {1920, 1080, Scale{2, 2}}, {2560, 1440, Scale{2, 3}},  {3840, 2160, Scale{3, 4}},
+      {7680, 4320, Scale{6, 8}}, {1080, 1920, Scale{1, 1}},  {5000, 1000, Scale{2, 2}},
+      {2208, 2080, Scale{3, 4}}, {4000, 4000, Scale{3, 4}},  {8192, 8192, Scale{11, 15}},
+      // A claim beyond 8192 pixels a side is taken as 8192 (it would be 80 x 108).
+      {65535, 65535, Scale{11, 15}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(choose_scale(c.width, c.height, render::kWidth, render::kHeight, render::kTextWidth, render::kTextHeight),
@@ -55,6 +60,23 @@ TEST(PixelLayout, CentresThePictureAndPutsTextRowsOnTerminalRowsWhereTheyAreOneR
   EXPECT_FALSE(layout_picture(TerminalPixels{95, 25, 760, 425}, render::kWidth, render::kHeight, render::kTextWidth,
                               render::kTextHeight, 16, render::kBorderY, true)
                    .has_value());
+}
+
+// A terminal that claims a huge pixel size is laid out as one of 8192 pixels a side: the picture,
+// and each kitty image or sixel band of it, stays within that.
+TEST(PixelLayout, TakesAHugePixelClaimAsTheBound) {
+  for (const TerminalPixels claim : {TerminalPixels{80, 25, 65535, 65535}, TerminalPixels{100, 30, 100000, 100000},
+                                     TerminalPixels{1000, 1000, 65535, 65535}}) {
+    for (const bool sixel : {true, false}) {
+      const auto layout = layout_picture(claim, render::kWidth, render::kHeight, render::kTextWidth,
+                                         render::kTextHeight, 16, render::kBorderY, sixel);
+      ASSERT_TRUE(layout.has_value());
+      EXPECT_LE(layout->left + layout->width, kMaxTerminalPixels) << claim.width;
+      EXPECT_LE(layout->top + layout->height, kMaxTerminalPixels) << claim.width;
+      EXPECT_EQ(layout->cell_width, kMaxTerminalPixels / claim.columns);
+      EXPECT_EQ(layout->cell_height, kMaxTerminalPixels / claim.rows);
+    }
+  }
 }
 
 TEST(Base64, EncodesEveryTailLength) {
