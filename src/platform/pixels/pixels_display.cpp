@@ -137,7 +137,8 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   phase_matters_ = depends_on_phase();
   drawn_phase_ = phase_matters_ ? render::phase_at(now_us) : render::Phase{};
   const std::array<std::uint8_t, 192> palette = video_.read_palette_block();
-  if (palette != drawn_palette_) pacing_.drawn(now_us, true);
+  const bool palette_changed = palette != drawn_palette_;
+  if (palette_changed) pacing_.drawn(now_us, true);
   drawn_palette_ = palette;
   const render::Picture picture = render::render(video_, drawn_phase_);
   const std::string bytes = painter_->paint(picture, TextRows{video_.rows(), video_.font_height()});
@@ -147,6 +148,9 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   out += bytes;
   out += vz::esc::kEndSync;
   session_.write(out);
+  // The pace counts from the end of the picture: one that took longer than the interval to make
+  // and send (a large scale) must not make every later step of a fade a picture of its own.
+  pacing_.drawn(steady_now_us(), palette_changed);
 }
 
 void PixelsDisplay::finish(std::span<const std::string> printed) {
