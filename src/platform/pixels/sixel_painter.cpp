@@ -122,16 +122,51 @@ class SixelPainter final : public Painter {
     if (run.left == 0 && run.right == picture.width) shown_.mark_known(run.top, run.bottom);
   }
 
-  // One image of the rectangle, or several where it holds more colours than the VT340 has
-  // registers or is larger than xterm draws: split between bands, else between columns.
+  // The terminal pixels [left, right) x [top, bottom) of the whole cells under a rectangle of
+  // the picture.
+  Rect cells_under(Rect rect) const {
+    const int x0 = layout_.left + rect.left * layout_.scale.x;
+    const int y0 = layout_.top + rect.top * layout_.scale.y;
+    const int x1 = layout_.left + rect.right * layout_.scale.x;
+    const int y1 = layout_.top + rect.bottom * layout_.scale.y;
+    const int cw = layout_.cell_width;
+    const int ch = layout_.cell_height;
+    return Rect{x0 / cw * cw, y0 / ch * ch, (x1 + cw - 1) / cw * cw, (y1 + ch - 1) / ch * ch};
+  }
+
+  // What the terminal should show in those pixels: the picture scaled at its place, the border
+  // colour around it.
+  Picture screen_part(const Picture& picture, Rect part) const {
+    Picture out{part.width(), part.height(),
+                std::vector<render::Pixel>(static_cast<std::size_t>(part.width() * part.height()), border_)};
+    for (int y = 0; y < part.height(); ++y) {
+      const int py = part.top + y - layout_.top;
+      if (py < 0 || py >= layout_.height) continue;
+      render::Pixel* row = &out.pixels[static_cast<std::size_t>(y * part.width())];
+      const int source_row = py / layout_.scale.y;
+      for (int x = 0; x < part.width(); ++x) {
+        const int px = part.left + x - layout_.left;
+        if (px >= 0 && px < layout_.width) row[x] = picture.at(px / layout_.scale.x, source_row);
+      }
+    }
+    return out;
+  }
+
+  // One image of the whole cells under the rectangle, or several where they hold more colours than
+  // the VT340 has registers or are larger than xterm draws: split between bands, else between
+  // columns. Whole cells, because a terminal may show an image cell by cell: mlterm makes each
+  // cell that an image touches a picture cell of the image's pixels alone, the pixels the image
+  // leaves transparent in it showing the cell's background rather than what was drawn there
+  // (found by experiment in mlterm 3.9: a line step with images that began and ended inside
+  // cells took the title and help bars away). An image of whole cells that holds their pixels
+  // shows the same in every sixel terminal.
   void draw(const Picture& picture, Rect rect, const std::vector<Band>& bands, std::string& out) {
-    const int x = layout_.left + rect.left * layout_.scale.x;
-    const int y = layout_.top + rect.top * layout_.scale.y;
-    const int pad_left = x % layout_.cell_width;
-    const int pad_top = y % layout_.cell_height;
-    const bool too_large = pad_left + rect.width() * layout_.scale.x > kSixelMaxSize ||
-                           pad_top + rect.height() * layout_.scale.y > kSixelMaxSize;
-    if (too_large || colour_count(picture, rect, kSixelRegisters) > kSixelRegisters) {
+    const Rect cells = cells_under(rect);
+    const bool too_large = cells.width() > kSixelMaxSize || cells.height() > kSixelMaxSize;
+    Picture part;
+    if (!too_large) part = screen_part(picture, cells);
+    const Rect whole{0, 0, cells.width(), cells.height()};
+    if (too_large || colour_count(part, whole, kSixelRegisters) > kSixelRegisters) {
       // The band boundary nearest the middle.
       int split = rect.top;
       for (const Band& band : bands)
@@ -149,9 +184,10 @@ class SixelPainter final : public Painter {
         draw(picture, Rect{middle, rect.top, rect.right, rect.bottom}, bands, out);
         return;
       }
+      if (too_large) part = screen_part(picture, cells);
     }
-    vz::esc::append_cursor_to(out, y / layout_.cell_height, x / layout_.cell_width);
-    out += sixel_image(picture, rect, layout_.scale, pad_left, pad_top);
+    vz::esc::append_cursor_to(out, cells.top / layout_.cell_height, cells.left / layout_.cell_width);
+    out += sixel_image(part, whole, Scale{1, 1}, 0, 0);
     shown_.update(picture, rect);
   }
 

@@ -62,13 +62,28 @@ int number(const std::map<char, std::string>& keys, char name) {
 
 }  // namespace
 
-ImageTerminal::ImageTerminal(int columns, int rows, int cell_width, int cell_height)
+ImageTerminal::ImageTerminal(int columns, int rows, int cell_width, int cell_height, bool whole_cells)
     : columns_(columns),
       rows_(rows),
       cell_width_(cell_width),
       cell_height_(cell_height),
+      whole_cells_(whole_cells),
       bottom_margin_(rows - 1),
-      canvas_(static_cast<std::size_t>(columns * cell_width * rows * cell_height)) {}
+      canvas_(static_cast<std::size_t>(columns * cell_width * rows * cell_height)),
+      cell_back_(static_cast<std::size_t>(columns * rows)) {}
+
+void ImageTerminal::cell_fill(int row, int column, render::Pixel colour) {
+  const int width = columns_ * cell_width_;
+  for (int y = row * cell_height_; y < (row + 1) * cell_height_; ++y)
+    std::fill_n(canvas_.begin() + y * width + column * cell_width_, cell_width_, colour);
+}
+
+void ImageTerminal::erase_cells(int row, int from_column, int to_column) {
+  for (int c = from_column; c < to_column; ++c) {
+    cell_back_[static_cast<std::size_t>(row * columns_ + c)] = background_;
+    cell_fill(row, c, background_);
+  }
+}
 
 void ImageTerminal::feed(std::string_view bytes) {
   std::size_t i = 0;
@@ -118,7 +133,6 @@ std::size_t ImageTerminal::csi(std::string_view at) {
   const std::vector<int> p = numbers(params);
   const bool private_mode = !params.empty() && params[0] == '?';
   if (private_mode) return i + 1;  // modes: cursor, alternate screen, synchronized update
-  const int width = columns_ * cell_width_;
   switch (f) {
     case 'H':
       row_ = std::clamp(std::max(p[0], 1) - 1, 0, rows_ - 1);
@@ -140,14 +154,10 @@ std::size_t ImageTerminal::csi(std::string_view at) {
         }
       }
       break;
-    case 'K':
-      for (int y = row_ * cell_height_; y < (row_ + 1) * cell_height_; ++y)
-        std::fill(canvas_.begin() + y * width + column_ * cell_width_, canvas_.begin() + (y + 1) * width, background_);
-      break;
+    case 'K': erase_cells(row_, column_, columns_); break;
     case 'J':
-      for (int y = row_ * cell_height_; y < rows_ * cell_height_; ++y)
-        std::fill(canvas_.begin() + y * width + (y < (row_ + 1) * cell_height_ ? column_ * cell_width_ : 0),
-                  canvas_.begin() + (y + 1) * width, background_);
+      erase_cells(row_, column_, columns_);
+      for (int r = row_ + 1; r < rows_; ++r) erase_cells(r, 0, columns_);
       break;
     default: faults_ += std::string("CSI ") + std::string(params) + f + "\n";
   }
@@ -159,12 +169,15 @@ void ImageTerminal::scroll(bool up) {
   const int top = top_margin_ * cell_height_;
   const int bottom = (bottom_margin_ + 1) * cell_height_;
   auto row = [&](int y) { return canvas_.begin() + y * width; };
+  auto cells = [&](int r) { return cell_back_.begin() + r * columns_; };
   if (up) {
     std::copy(row(top + cell_height_), row(bottom), row(top));
-    std::fill(row(bottom - cell_height_), row(bottom), background_);
+    std::copy(cells(top_margin_ + 1), cells(bottom_margin_ + 1), cells(top_margin_));
+    erase_cells(bottom_margin_, 0, columns_);
   } else {
     std::copy_backward(row(top), row(bottom - cell_height_), row(bottom));
-    std::fill(row(top), row(top + cell_height_), background_);
+    std::copy_backward(cells(top_margin_), cells(bottom_margin_), cells(bottom_margin_ + 1));
+    erase_cells(top_margin_, 0, columns_);
   }
 }
 
@@ -198,8 +211,14 @@ void ImageTerminal::sixel(std::string_view body) {
         p.push_back(read_number());
         if (i < body.size() && body[i] == ';') ++i;
       }
+      if (p[0] != 1 || p[1] != 1) faults_ += "pixels that are not square\n";
       image_width = p[2];
       image_height = p[3];
+      if (whole_cells_) {
+        for (int r = row_; r < rows_ && r * cell_height_ < y0 + image_height; ++r)
+          for (int k = column_; k < columns_ && k * cell_width_ < x0 + image_width; ++k)
+            cell_fill(r, k, cell_back_[static_cast<std::size_t>(r * columns_ + k)]);
+      }
     } else if (c == '#') {
       ++i;
       colour = read_number();

@@ -118,7 +118,8 @@ struct Terminal {
   const char* name;
   Protocol protocol;
   TerminalPixels size;
-  int zeilen;  // the document's rows
+  int zeilen;                // the document's rows
+  bool whole_cells = false;  // sixel images shown cell by cell, as mlterm does
 };
 
 class PaintedSession : public ::testing::TestWithParam<Terminal> {};
@@ -140,7 +141,7 @@ TEST_P(PaintedSession, ShowsTheRenderersPictureAfterEveryStepAndSendsNothingForN
   std::optional<Layout> layout;
   std::unique_ptr<Painter> painter;
   testing::ImageTerminal screen(terminal.size.columns, terminal.size.rows, terminal.size.cell_width(),
-                                terminal.size.cell_height());
+                                terminal.size.cell_height(), terminal.whole_cells);
   int step = 0;
   int scrolls = 0;
   run.machine.keyboard.on_wait = [&](const TextAdapter& video) {
@@ -192,6 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Terminal{"sixel_rows_on_cells", Protocol::sixel, TerminalPixels{100, 30, 800, 480}, 25},
                       Terminal{"sixel_free", Protocol::sixel, TerminalPixels{90, 25, 900, 500}, 30},
                       Terminal{"sixel_scaled", Protocol::sixel, TerminalPixels{160, 60, 1600, 1200}, 43},
+                      // mlterm's cells of 10 x 19 pixels against text rows of 16, 9 and 8 lines.
+                      Terminal{"mlterm", Protocol::sixel, TerminalPixels{100, 30, 1000, 570}, 25, true},
+                      Terminal{"mlterm_43", Protocol::sixel, TerminalPixels{100, 30, 1000, 570}, 43, true},
+                      Terminal{"mlterm_50_scaled", Protocol::sixel, TerminalPixels{160, 50, 1600, 950}, 50, true},
                       Terminal{"kitty", Protocol::kitty, TerminalPixels{90, 25, 900, 500}, 25},
                       Terminal{"kitty_scaled", Protocol::kitty, TerminalPixels{170, 60, 1530, 1080}, 50}),
     [](const ::testing::TestParamInfo<Terminal>& param) { return std::string(param.param.name); });
