@@ -25,13 +25,10 @@ inline constexpr int kSixelRegisters = 16;
 // xterm's largest image (its maxGraphicSize), in terminal pixels.
 inline constexpr int kSixelMaxSize = 1000;
 
-// A colour component in percent, as sixel colour definitions take it, and back to 8 bits as the
-// terminal reads it (the round trip can move a component by one step).
+// A colour component in percent, as sixel colour definitions take it: the nearest whole percent
+// (a terminal reading it back to 8 bits may be one step off).
 constexpr int sixel_percent(std::uint8_t v) {
   return (v * 100 + 127) / 255;
-}
-constexpr std::uint8_t sixel_level(int percent) {
-  return static_cast<std::uint8_t>((percent * 255 + 50) / 100);
 }
 
 // The distinct colours of a rectangle, counted up to limit + 1.

@@ -60,7 +60,27 @@ int number(const std::map<char, std::string>& keys, char name) {
   return it == keys.end() ? 0 : std::stoi(it->second);
 }
 
+// The nearest whole percent of each 8-bit channel value, v x 100 / 255, written out.
+constexpr std::uint8_t kSixelPercent[256] = {
+    0, 0, 1, 1, 2, 2, 2, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 7, 7, 7, 8, 8, 9, 9, 9, 10, 10, 11, 11, 11, 12, 12,
+    13, 13, 13, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 18, 18, 18, 19, 19, 20, 20, 20, 21, 21, 22, 22, 22, 23, 23, 24, 24, 24, 25,
+    25, 25, 26, 26, 27, 27, 27, 28, 28, 29, 29, 29, 30, 30, 31, 31, 31, 32, 32, 33, 33, 33, 34, 34, 35, 35, 35, 36, 36, 36, 37, 37,
+    38, 38, 38, 39, 39, 40, 40, 40, 41, 41, 42, 42, 42, 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 47, 47, 47, 48, 48, 49, 49, 49, 50,
+    50, 51, 51, 51, 52, 52, 53, 53, 53, 54, 54, 55, 55, 55, 56, 56, 56, 57, 57, 58, 58, 58, 59, 59, 60, 60, 60, 61, 61, 62, 62, 62,
+    63, 63, 64, 64, 64, 65, 65, 65, 66, 66, 67, 67, 67, 68, 68, 69, 69, 69, 70, 70, 71, 71, 71, 72, 72, 73, 73, 73, 74, 74, 75, 75,
+    75, 76, 76, 76, 77, 77, 78, 78, 78, 79, 79, 80, 80, 80, 81, 81, 82, 82, 82, 83, 83, 84, 84, 84, 85, 85, 85, 86, 86, 87, 87, 87,
+    88, 88, 89, 89, 89, 90, 90, 91, 91, 91, 92, 92, 93, 93, 93, 94, 94, 95, 95, 95, 96, 96, 96, 97, 97, 98, 98, 98, 99, 99, 100, 100,
+};
+
 }  // namespace
+
+std::uint8_t sixel_read_back(int percent) {
+  return static_cast<std::uint8_t>((percent * 510 + 100) / 200);
+}
+
+std::uint8_t sixel_shown_level(std::uint8_t channel) {
+  return sixel_read_back(kSixelPercent[channel]);
+}
 
 ImageTerminal::ImageTerminal(int columns, int rows, int cell_width, int cell_height, bool whole_cells)
     : columns_(columns),
@@ -228,9 +248,9 @@ void ImageTerminal::sixel(std::string_view body) {
           ++i;
           p.push_back(read_number());
         }
-        if (p.size() == 4 && p[0] == 2)
+        if (p.size() == 4 && p[0] == 2 && p[1] <= 100 && p[2] <= 100 && p[3] <= 100)
           registers[colour] =
-              render::Pixel{pixels::sixel_level(p[1]), pixels::sixel_level(p[2]), pixels::sixel_level(p[3])};
+              render::Pixel{sixel_read_back(p[1]), sixel_read_back(p[2]), sixel_read_back(p[3])};
         else
           faults_ += "colour definition\n";
       }

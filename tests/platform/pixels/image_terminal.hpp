@@ -14,6 +14,12 @@
 
 namespace vz::testing {
 
+// The level a sixel terminal shows for an 8-bit colour channel: a colour definition gives it as the
+// nearest whole percent, which the terminal reads back as the nearest 8-bit level.
+std::uint8_t sixel_shown_level(std::uint8_t channel);
+// The 8-bit level of a sixel colour percent (0 to 100), the nearest.
+std::uint8_t sixel_read_back(int percent);
+
 class ImageTerminal {
  public:
   ImageTerminal(int columns, int rows, int cell_width, int cell_height, bool whole_cells = false);

@@ -93,7 +93,7 @@ TEST(Base64, EncodesEveryTailLength) {
 Picture expected_screen(const Picture& picture, const Layout& layout, int width, int height, bool sixel) {
   auto shown = [&](Pixel p) {
     if (!sixel) return p;
-    return Pixel{sixel_level(sixel_percent(p.r)), sixel_level(sixel_percent(p.g)), sixel_level(sixel_percent(p.b))};
+    return Pixel{testing::sixel_shown_level(p.r), testing::sixel_shown_level(p.g), testing::sixel_shown_level(p.b)};
   };
   Picture out{width, height, std::vector<Pixel>(static_cast<std::size_t>(width * height), picture.at(0, 0))};
   for (int y = 0; y < layout.height; ++y)
