@@ -302,6 +302,7 @@ void ImageTerminal::kitty(std::string_view body) {
   const std::string_view payload =
       semicolon == std::string_view::npos ? std::string_view{} : body.substr(semicolon + 1);
   std::map<char, std::string> chunk = keys_of(control);
+  if (payload.size() > 4096) faults_ += "kitty chunk of more than 4096 bytes\n";
   if (!kitty_command_.empty()) {
     kitty_payload_ += payload;
     if (number(chunk, 'm') == 1) return;
