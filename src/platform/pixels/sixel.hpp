@@ -2,6 +2,7 @@
 // Sixel images of parts of the PC's picture: pure, picture in, bytes out.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pixels/geometry.hpp"
 #include "platform/render/renderer.hpp"
@@ -34,9 +35,8 @@ constexpr int sixel_percent(std::uint8_t v) {
 // The distinct colours of a rectangle, counted up to limit + 1.
 int colour_count(const render::Picture& picture, Rect rect, int limit);
 
-// One sixel image of the rectangle, each PC pixel scale.x by scale.y terminal pixels, with
-// pad_left columns and pad_top rows of transparent pixels before it (the image starts at a cell's
-// corner, the rectangle wherever it lies). One colour register per distinct colour.
-std::string sixel_image(const render::Picture& picture, Rect rect, Scale scale, int pad_left, int pad_top);
+// One sixel image of a grid of pixels drawn as blocks: column c of the grid widths[c] terminal
+// pixels wide, row r heights[r] high (the grid's size). One colour register per distinct colour.
+std::string sixel_image(const render::Picture& grid, const std::vector<int>& widths, const std::vector<int>& heights);
 
 }  // namespace vz::pixels

@@ -134,20 +134,48 @@ class SixelPainter final : public Painter {
     return Rect{x0 / cw * cw, y0 / ch * ch, (x1 + cw - 1) / cw * cw, (y1 + ch - 1) / ch * ch};
   }
 
-  // What the terminal should show in those pixels: the picture scaled at its place, the border
-  // colour around it.
-  Picture screen_part(const Picture& picture, Rect part) const {
-    Picture out{part.width(), part.height(),
-                std::vector<render::Pixel>(static_cast<std::size_t>(part.width() * part.height()), border_)};
-    for (int y = 0; y < part.height(); ++y) {
-      const int py = part.top + y - layout_.top;
-      if (py < 0 || py >= layout_.height) continue;
-      render::Pixel* row = &out.pixels[static_cast<std::size_t>(y * part.width())];
-      const int source_row = py / layout_.scale.y;
-      for (int x = 0; x < part.width(); ++x) {
-        const int px = part.left + x - layout_.left;
-        if (px >= 0 && px < layout_.width) row[x] = picture.at(px / layout_.scale.x, source_row);
+  // What the terminal should show in those pixels, as a grid of blocks: each picture pixel (its
+  // part inside them at their edges) one block, the border colour around the picture a block on
+  // either side.
+  struct Blocks {
+    Picture grid;
+    std::vector<int> widths;
+    std::vector<int> heights;
+  };
+  // The source of each block along one axis: runs of terminal pixels [from, to) that show the
+  // same picture pixel (-1 for the border).
+  static void spans(int from, int to, int origin, int size, int scale, std::vector<int>& source,
+                    std::vector<int>& lengths) {
+    for (int t = from; t < to;) {
+      const int p = t - origin;
+      int end = to;
+      int of = -1;
+      if (p < 0) {
+        end = std::min(to, origin);
+      } else if (p < size) {
+        of = p / scale;
+        end = std::min(to, origin + (of + 1) * scale);
       }
+      source.push_back(of);
+      lengths.push_back(end - t);
+      t = end;
+    }
+  }
+  Blocks screen_part(const Picture& picture, Rect part) const {
+    Blocks out;
+    std::vector<int> xs;
+    std::vector<int> ys;
+    spans(part.left, part.right, layout_.left, layout_.width, layout_.scale.x, xs, out.widths);
+    spans(part.top, part.bottom, layout_.top, layout_.height, layout_.scale.y, ys, out.heights);
+    const int w = static_cast<int>(xs.size());
+    const int h = static_cast<int>(ys.size());
+    out.grid = Picture{w, h, std::vector<render::Pixel>(static_cast<std::size_t>(w * h), border_)};
+    for (int y = 0; y < h; ++y) {
+      if (ys[static_cast<std::size_t>(y)] < 0) continue;
+      for (int x = 0; x < w; ++x)
+        if (xs[static_cast<std::size_t>(x)] >= 0)
+          out.grid.pixels[static_cast<std::size_t>(y * w + x)] =
+              picture.at(xs[static_cast<std::size_t>(x)], ys[static_cast<std::size_t>(y)]);
     }
     return out;
   }
@@ -163,10 +191,9 @@ class SixelPainter final : public Painter {
   void draw(const Picture& picture, Rect rect, const std::vector<Band>& bands, std::string& out) {
     const Rect cells = cells_under(rect);
     const bool too_large = cells.width() > kSixelMaxSize || cells.height() > kSixelMaxSize;
-    Picture part;
-    if (!too_large) part = screen_part(picture, cells);
-    const Rect whole{0, 0, cells.width(), cells.height()};
-    if (too_large || colour_count(part, whole, kSixelRegisters) > kSixelRegisters) {
+    const Blocks part = screen_part(picture, cells);
+    const Rect whole{0, 0, part.grid.width, part.grid.height};
+    if (too_large || colour_count(part.grid, whole, kSixelRegisters) > kSixelRegisters) {
       // The band boundary nearest the middle.
       int split = rect.top;
       for (const Band& band : bands)
@@ -184,10 +211,9 @@ class SixelPainter final : public Painter {
         draw(picture, Rect{middle, rect.top, rect.right, rect.bottom}, bands, out);
         return;
       }
-      if (too_large) part = screen_part(picture, cells);
     }
     vz::esc::append_cursor_to(out, cells.top / layout_.cell_height, cells.left / layout_.cell_width);
-    out += sixel_image(part, whole, Scale{1, 1}, 0, 0);
+    out += sixel_image(part.grid, part.widths, part.heights);
     shown_.update(picture, rect);
   }
 
