@@ -25,13 +25,22 @@ TEST(PixelScale, IsTheWholePixelPairNearestToFourToThreeThatFits) {
   };
   const Case cases[] = {
       {735, 416, std::nullopt},  // one pixel too narrow
-      {736, 415, std::nullopt},  {736, 416, Scale{1, 1}},
-      {1471, 831, Scale{1, 1}},  {1472, 832, Scale{2, 2}},  // as near as 1 x 1, and larger
-      {1472, 1248, Scale{2, 3}},                            // 1440 x 1200 is nearer 4:3 than 2 x 2
-      {2300, 1700, Scale{3, 4}}, {800, 1300, Scale{1, 1}},  // 1 x 2 and 1 x 3 are farther from 4:3
-      {1920, 1080, Scale{2, 2}}, {2560, 1440, Scale{2, 3}},  {3840, 2160, Scale{3, 4}},
-      {7680, 4320, Scale{6, 8}}, {1080, 1920, Scale{1, 1}},  {5000, 1000, Scale{2, 2}},
-      {2208, 2080, Scale{3, 4}}, {4000, 4000, Scale{3, 4}},  {8192, 8192, Scale{11, 15}},
+      {736, 415, std::nullopt},
+      {736, 416, Scale{1, 1}},
+      {1471, 831, Scale{1, 1}},
+      {1472, 832, Scale{2, 2}},   // as near as 1 x 1, and larger
+      {1472, 1248, Scale{2, 3}},  // 1440 x 1200 is nearer 4:3 than 2 x 2
+      {2300, 1700, Scale{3, 4}},
+      {800, 1300, Scale{1, 1}},  // 1 x 2 and 1 x 3 are farther from 4:3
+      {1920, 1080, Scale{2, 2}},
+      {2560, 1440, Scale{2, 3}},
+      {3840, 2160, Scale{3, 4}},
+      {7680, 4320, Scale{6, 8}},
+      {1080, 1920, Scale{1, 1}},
+      {5000, 1000, Scale{2, 2}},
+      {2208, 2080, Scale{3, 4}},
+      {4000, 4000, Scale{3, 4}},
+      {8192, 8192, Scale{11, 15}},
       // A claim beyond 8192 pixels a side is taken as 8192 (it would be 80 x 108).
       {65535, 65535, Scale{11, 15}},
   };
@@ -152,8 +161,8 @@ void expect_shown_in_turn(const Terminal& terminal, const std::vector<Picture>& 
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     screen.feed(painter->paint(pictures[i], TextRows{25, 16}));
     EXPECT_EQ(screen.faults(), "") << terminal.name << " picture " << i;
-    EXPECT_EQ(first_difference(screen.screen(), expected_screen(pictures[i], *layout, terminal.size.width,
-                                                                terminal.size.height, sixel)),
+    EXPECT_EQ(first_difference(screen.screen(),
+                               expected_screen(pictures[i], *layout, terminal.size.width, terminal.size.height, sixel)),
               "")
         << terminal.name << " picture " << i;
   }
@@ -216,7 +225,7 @@ TEST_P(PaintedSession, ShowsTheRenderersPictureAfterEveryStepAndSendsNothingForN
       lines.insert(lines.end(), 2, "");  // two equal rows, which a line step moves together
     else
       lines.push_back((n % 5 == 0 ? "[15,12 " : "") + std::string("Line ") + std::to_string(n) +
-                    (n % 7 == 0 ? " with more words in it" : ""));
+                      (n % 7 == 0 ? " with more words in it" : ""));
   run.folder.write("DOC.TXT", testing::dos_text(lines));
   std::optional<Layout> layout;
   std::unique_ptr<Painter> painter;

@@ -144,8 +144,7 @@ TEST(Renderer, StandardCursorLinesAtEveryHeight) {
       {14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20}, {20, 21}, {21, 22}, {22, 23},
       {23, 24}, {24, 25}, {25, 26}, {26, 27}, {27, 28}, {28, 29}, {29, 30},
   };
-  for (int h = 8; h <= 32; ++h)
-    EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, h), want[h - 8]) << "height " << h;
+  for (int h = 8; h <= 32; ++h) EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, h), want[h - 8]) << "height " << h;
 }
 
 // Shapes that the BIOS's rules treat each their own way, at 8, 9, 14 and 16 lines: an end line of
@@ -159,13 +158,13 @@ TEST(Renderer, CursorShapesByTheBiosRules) {
     CursorLines lines;
   };
   const ShapeCase cases[] = {
-      {0x0003, 8, {0, 3}},  {0x0003, 9, {0, 3}},  {0x0003, 14, {0, 3}},   {0x0003, 16, {0, 3}},
-      {0x0407, 8, {4, 7}},  {0x0407, 9, {4, 8}},  {0x0407, 14, {7, 13}},  {0x0407, 16, {8, 15}},
-      {0x1010, 8, {7, 7}},  {0x1010, 9, {8, 8}},  {0x1010, 14, {12, 12}}, {0x1010, 16, {14, 14}},
+      {0x0003, 8, {0, 3}}, {0x0003, 9, {0, 3}}, {0x0003, 14, {0, 3}},   {0x0003, 16, {0, 3}},
+      {0x0407, 8, {4, 7}}, {0x0407, 9, {4, 8}}, {0x0407, 14, {7, 13}},  {0x0407, 16, {8, 15}},
+      {0x1010, 8, {7, 7}}, {0x1010, 9, {8, 8}}, {0x1010, 14, {12, 12}}, {0x1010, 16, {14, 14}},
   };
   for (const ShapeCase& c : cases)
-    EXPECT_EQ(cursor_lines(c.shape, c.height), c.lines) << "shape " << std::hex << c.shape << std::dec << " height "
-                                                        << c.height;
+    EXPECT_EQ(cursor_lines(c.shape, c.height), c.lines)
+        << "shape " << std::hex << c.shape << std::dec << " height " << c.height;
 }
 
 // Other shapes as the emulation places them, drawn on their lines, blinking.
