@@ -5,21 +5,12 @@
 #include <vector>
 
 #include "platform/pixels/geometry.hpp"
+#include "platform/render/rect.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace vz::pixels {
 
-// A rectangle of PC pixels, [left, right) x [top, bottom).
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using render::Rect;
 
 // The colour registers of a VT340: an image that stays within them shows on every sixel terminal.
 inline constexpr int kSixelRegisters = 16;

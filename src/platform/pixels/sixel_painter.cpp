@@ -218,7 +218,7 @@ class SixelPainter final : public Painter {
   }
 
   Layout layout_;
-  ShownPicture shown_;
+  TerminalPicture shown_;
   render::Pixel border_;
   bool drawn_ = false;
 };

@@ -15,7 +15,7 @@ namespace vz::window {
 
 namespace {
 
-constexpr Band kWholeText{0, render::kTextHeight, 0, render::kTextWidth};
+constexpr Rect kWholeText{0, 0, render::kTextWidth, render::kTextHeight};
 constexpr const char* kFinishedTitle = "Videziza - finished (press a key or close the window)";
 
 // Whether the window's memory holds blue, green, red and a spare byte per pixel, as the picture
@@ -166,13 +166,13 @@ const void* WindowDisplay::source(const SDL_PixelFormat& format, const Change& c
   }
   stride = render::kTextWidth;
   converted_.resize(static_cast<std::size_t>(render::kTextWidth * render::kTextHeight));
-  std::vector<Band> bands = change.bands;
-  if (change.whole || repaint_) bands = {kWholeText};
+  std::vector<Rect> parts = change.parts;
+  if (change.whole || repaint_) parts = {kWholeText};
   render::Pixel last_pixel{0, 0, 0, 0};
   std::uint32_t last_value = 0;
-  for (const Band& band : bands)
-    for (int y = band.first; y < band.last; ++y)
-      for (int x = band.left; x < band.right; ++x) {
+  for (const Rect& part : parts)
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x) {
         const render::Pixel p = text[y * render::kWidth + x];
         if (!(p == last_pixel)) {
           last_pixel = p;
@@ -207,7 +207,7 @@ void WindowDisplay::show(const Change& change) {
     repaint_ = true;
   }
   const bool whole = repaint_ || change.whole;
-  if (!whole && change.bands.empty()) {
+  if (!whole && change.parts.empty()) {
     if (resend_) SDL_UpdateWindowSurface(window_);
     asked_server_ = asked_server_ || resend_;
     resend_ = false;
@@ -223,8 +223,8 @@ void WindowDisplay::show(const Change& change) {
   if (whole) {
     scaler_.scale(pixels, stride, kWholeText, target);
   } else {
-    for (const Band& band : change.bands) {
-      const Area part = scaler_.scale(pixels, stride, band, target);
+    for (const Rect& changed : change.parts) {
+      const Area part = scaler_.scale(pixels, stride, changed, target);
       sent.push_back(SDL_Rect{part.x, part.y, part.w, part.h});
     }
   }

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/rect.hpp"
+
 namespace vz::window {
 
 struct Area {
@@ -14,14 +16,8 @@ struct Area {
   friend bool operator==(const Area&, const Area&) = default;
 };
 
-// A changed part of the text area: scan lines first..last-1, dots left..right-1 (of 720).
-struct Band {
-  int first = 0;
-  int last = 0;
-  int left = 0;
-  int right = 0;
-  friend bool operator==(const Band&, const Band&) = default;
-};
+// A part of the text area: dots [left, right) of 720, scan lines [top, bottom) of 400.
+using render::Rect;
 
 // VIDEZIZA_SCALE: 0 when unset or not a whole number from 1 to 8.
 int scale_from_environment();

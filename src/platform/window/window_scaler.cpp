@@ -35,19 +35,19 @@ void Scaler::place(Area area, int text_columns) {
   line_of_ = line_map(area.h);
 }
 
-Area Scaler::window_part(const Band& band) const {
+Area Scaler::window_part(const Rect& part) const {
   const auto span = [](const std::vector<std::uint16_t>& map, int from, int to) {
     const auto lo = std::lower_bound(map.begin(), map.end(), from);
     const auto hi = std::lower_bound(lo, map.end(), to);
     return std::pair{static_cast<int>(lo - map.begin()), static_cast<int>(hi - map.begin())};
   };
-  const auto [y0, y1] = span(line_of_, band.first, band.last);
-  const auto [x0, x1] = span(column_of_, band.left, band.right);
+  const auto [y0, y1] = span(line_of_, part.top, part.bottom);
+  const auto [x0, x1] = span(column_of_, part.left, part.right);
   return Area{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
 }
 
-Area Scaler::scale(const void* source, std::size_t stride, const Band& band, const Target& target) const {
-  const Area part = window_part(band);
+Area Scaler::scale(const void* source, std::size_t stride, const Rect& text_part, const Target& target) const {
+  const Area part = window_part(text_part);
   const auto* src = static_cast<const std::uint8_t*>(source);
   const auto bytes = static_cast<std::size_t>(target.bytes_per_pixel);
   const std::size_t line_bytes = static_cast<std::size_t>(part.w) * bytes;

@@ -22,13 +22,13 @@ class Scaler {
   void place(Area area, int text_columns);
   const Area& area() const { return area_; }
 
-  // The part of the window (in window coordinates) that shows a band of the text area.
-  Area window_part(const Band& band) const;
+  // The part of the window (in window coordinates) that shows a part of the text area.
+  Area window_part(const Rect& part) const;
 
   // Writes that part of the window from the text area's pixels: `source` holds 4-byte values
   // already in the window's format, `stride` values from one scan line to the next (the text
   // area's first dot at source[0]). Returns that part.
-  Area scale(const void* source, std::size_t stride, const Band& band, const Target& target) const;
+  Area scale(const void* source, std::size_t stride, const Rect& part, const Target& target) const;
 
  private:
   Area area_{};
