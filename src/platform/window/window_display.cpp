@@ -186,12 +186,12 @@ const void* WindowDisplay::source(const SDL_PixelFormat& format, const Change& c
 void WindowDisplay::fill_margins(SDL_Surface& surface) {
   const render::Pixel b = shown_.border();
   const Uint32 colour = SDL_MapRGB(surface.format, b.r, b.g, b.b);
-  const Area a = scaler_.area();
+  const Rect a = scaler_.area();
   const SDL_Rect margins[] = {
-      {0, 0, surface.w, a.y},
-      {0, a.y + a.h, surface.w, surface.h - a.y - a.h},
-      {0, a.y, a.x, a.h},
-      {a.x + a.w, a.y, surface.w - a.x - a.w, a.h},
+      {0, 0, surface.w, a.top},
+      {0, a.bottom, surface.w, surface.h - a.bottom},
+      {0, a.top, a.left, a.height()},
+      {a.right, a.top, surface.w - a.right, a.height()},
   };
   for (const SDL_Rect& r : margins)
     if (r.w > 0 && r.h > 0) SDL_FillRect(&surface, &r, colour);
@@ -224,8 +224,8 @@ void WindowDisplay::show(const Change& change) {
     scaler_.scale(pixels, stride, kWholeText, target);
   } else {
     for (const Rect& changed : change.parts) {
-      const Area part = scaler_.scale(pixels, stride, changed, target);
-      sent.push_back(SDL_Rect{part.x, part.y, part.w, part.h});
+      const Rect part = scaler_.scale(pixels, stride, changed, target);
+      sent.push_back(SDL_Rect{part.left, part.top, part.width(), part.height()});
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
