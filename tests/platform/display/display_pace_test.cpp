@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/display/display_life.hpp"
 #include "pc/fonts.hpp"
 #include "pc/text_adapter.hpp"
+#include "platform/display/display_life.hpp"
 
 namespace vz::display {
 namespace {
