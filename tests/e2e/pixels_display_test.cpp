@@ -95,7 +95,8 @@ TEST(PixelsDisplay, ReadsTheSizeFromEveryKindOfAnswer) {
   for (const char* size : {"\x1b[6;17;8t", "\x1b[4;999999999999;999999999999t\x1b[6;999999999999;999999999999t"}) {
     SixelRun run("TITEL=Size\r\nHILFE=Esc Exit\r\n\r\nsome text\r\n");
     answer(run.p, std::string(size) + "\x1b[?63;1;2;4;22c");
-    run.p.settle(600);
+    // A picture at the bound takes a while to make, the more in a sanitized build.
+    for (int i = 0; i < 200 && count(run.p.output(), kSixelImage) == 0; ++i) run.p.settle(50);
     EXPECT_GT(count(run.p.output(), kSixelImage), 0) << size + 1;
     run.p.send("\x1b");
     EXPECT_EQ(run.p.wait_exit(20000), 0) << size + 1;
