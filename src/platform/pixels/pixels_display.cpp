@@ -7,7 +7,8 @@
 namespace vz::pixels {
 
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
-                             Protocol protocol, int output_fd, const TerminalAnswers& answers, bool alternate_screen)
+                             Protocol protocol, int output_fd, const term::TerminalAnswers& answers,
+                             bool alternate_screen)
     : video_(video),
       session_(session),
       protocol_(protocol),
@@ -25,13 +26,7 @@ PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session,
 void PixelsDisplay::lay_out(bool ask_again) {
   size_ = session_.size();
   laid_out_font_height_ = video_.font_height();
-  if (ask_again && !window_size_has_pixels(output_fd_)) {
-    const TerminalAnswers size = ask_terminal(session_, false, true);
-    answers_.text_width = size.text_width;
-    answers_.text_height = size.text_height;
-    answers_.cell_width = size.cell_width;
-    answers_.cell_height = size.cell_height;
-  }
+  if (ask_again && !window_size_has_pixels(output_fd_)) answers_ = ask_pixel_size(session_);
   const TerminalPixels terminal = terminal_pixels(output_fd_, answers_);
   const std::optional<Layout> layout =
       layout_picture(terminal, render::kWidth, render::kHeight, render::kTextWidth, render::kTextHeight,

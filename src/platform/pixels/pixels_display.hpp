@@ -22,10 +22,10 @@ namespace vz::pixels {
 
 class PixelsDisplay final : public display::Screen {
  public:
-  // output_fd is the terminal the session writes to; answers are those of ask_terminal;
+  // output_fd is the terminal the session writes to; answers are the session's;
   // alternate_screen whether the terminal has one (else the viewing clears the screen).
   PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits, Protocol protocol,
-                int output_fd, const TerminalAnswers& answers, bool alternate_screen);
+                int output_fd, const term::TerminalAnswers& answers, bool alternate_screen);
   PixelsDisplay(const PixelsDisplay&) = delete;
   PixelsDisplay& operator=(const PixelsDisplay&) = delete;
 
@@ -52,7 +52,7 @@ class PixelsDisplay final : public display::Screen {
   term::TerminalSession& session_;
   Protocol protocol_;
   int output_fd_;
-  TerminalAnswers answers_;
+  term::TerminalAnswers answers_;
   term::FrameWriter text_;
   std::optional<Layout> layout_;
   std::unique_ptr<Painter> painter_;

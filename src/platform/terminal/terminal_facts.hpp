@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/terminal/terminal_colour.hpp"
 #include "platform/terminal/terminfo.hpp"
 
@@ -24,6 +25,9 @@ struct TerminalFacts {
   bool cursor_shapes = true;        // DECSCUSR (the Linux console does not know it)
   bool double_width_lines = false;  // DECDWL drawn as wide glyphs
   bool meta_sends_escape = false;   // xterm's DECSET 1036, so that Alt+letter arrives as Esc, letter
+  // Erases and the lines a scroll brings in take the current background (terminfo bce); where not,
+  // they show the terminal's default background, so the cells are written instead.
+  bool background_erase = true;
   friend bool operator==(const TerminalFacts&, const TerminalFacts&) = default;
 };
 
@@ -34,6 +38,6 @@ using Environment = std::function<std::string_view(std::string_view name)>;
 TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts& terminfo);
 
 // The facts of this process's terminal: its environment and the terminfo database.
-TerminalFacts terminal_facts_from_environment();
+TerminalFacts terminal_facts_from_environment(const vz::Environment& environment);
 
 }  // namespace vz::term
