@@ -9,11 +9,12 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/cp437.hpp"
 #include "pc/text_adapter.hpp"
+#include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
+#include "startup/startup.hpp"
 
 namespace {
 
@@ -24,7 +25,8 @@ void print_rgb(vz::Rgb666 c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** envp) {
+  const vz::Environment env = vz::Environment::of(envp);
   std::vector<vz::Key> keys;
   int i = 1;
   for (; i < argc; ++i) {
@@ -41,12 +43,10 @@ int main(int argc, char** argv) {
     }
     keys.insert(keys.end(), parsed->begin(), parsed->end());
   }
-  std::string command_line;
-  for (; i < argc; ++i) {
-    if (!command_line.empty()) command_line += ' ';
-    command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
-  }
-  const vz::snap::Snapshot shot = vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
+  // The viewer's arguments as its own entry takes them, one by one.
+  const std::vector<std::string> arguments(argv + i, argv + argc);
+  const vz::snap::Snapshot shot = vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys),
+                                                 vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")));
   if (!shot.at_key_wait) {
     std::fprintf(stderr, "expected_cells: the viewer ended (exit code %d) before the last key wait\n", shot.exit_code);
     return 1;
