@@ -61,6 +61,12 @@ inline constexpr std::string_view kCarriageReturn = "\r";
 // current background appears (output post-processing is off, so no carriage return is added).
 inline constexpr std::string_view kLineFeed = "\n";
 
+// What a signal writes before anything else, since it may have cut a frame's write short: CAN
+// abandons a control sequence in progress (a CSI); ST ends a control string in progress (a sixel
+// DCS, a kitty APC) for a terminal that keeps CAN inside a string. Outside a sequence both do
+// nothing.
+inline constexpr std::string_view kEndSequenceInProgress = "\x18\x1b\\";
+
 // The one list of what undoes every state a frame may leave on the terminal, written at the end
 // and by the way out that cannot wait (a signal): a synchronized update ended, the scroll region
 // the whole screen again, default colours, the cursor shown.
