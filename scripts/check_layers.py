@@ -63,7 +63,7 @@ ALLOWED = {
     "terminal": ({"pc", "platform", "console", "posix", "terminal"}, True),
     "window": ({"pc", "platform", "posix", "render", "png", "window"}, True),
     "pixels": ({"pc", "platform", "posix", "terminal", "render", "pixels"}, True),
-    "png": ({"pc", "platform", "render", "png"}, True),
+    "png": ({"pc", "platform", "posix", "render", "png"}, True),
     "headless": ({"pc", "platform", "console", "posix", "headless"}, True),
     "core": ({"pc", "platform", "core"}, False),
     "program": ({"pc", "platform", "core", "program"}, False),

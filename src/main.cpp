@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.hpp"
@@ -211,7 +212,8 @@ int main(int argc, char** argv) {
   if (const int code = answer_at_once(command_line, input); code >= 0) return code;
   vz::TextAdapter video{vz::FontSource(vz::load_builtin_fonts)};
   vz::PosixFiles files(".", vz::installed_data_folder(), input);
-  const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
+  const std::unique_ptr<vz::Printer> printer =
+      vz::printer_from_environment([&files](std::string text) { files.note(std::move(text)); });
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed());
   const Machine machine{video, files, lpt, random, command_line};

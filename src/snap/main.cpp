@@ -13,6 +13,7 @@
 #include "pc/cp437.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
+#include "platform/posix/exit_guard.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
@@ -38,6 +39,8 @@ int usage_error(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A signal or the file-size limit that ends the snapshot leaves no part of the picture behind.
+  vz::ExitGuard guard;
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
