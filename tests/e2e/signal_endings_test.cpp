@@ -17,12 +17,14 @@
 namespace vz::testing {
 namespace {
 
-// VIDEZIZA_SIGNAL_PAIRS sets the number of pairs per stage (a long run by hand); the default keeps
-// the test to some seconds.
-int pairs_per_stage() {
+// VIDEZIZA_SIGNAL_PAIRS sets the number of pairs per stage (a long run by hand); by default the
+// stages at the start, which are quick and where the faults showed, get 60 and the one while
+// viewing 20, some seconds in all.
+int pairs_per_stage(bool viewing) {
   const char* text = std::getenv("VIDEZIZA_SIGNAL_PAIRS");
   const int n = text != nullptr ? std::atoi(text) : 0;
-  return n > 0 ? n : 40;
+  if (n > 0) return n;
+  return viewing ? 20 : 60;
 }
 
 enum class Pair { interrupt, terminate, typed_interrupt };
@@ -36,11 +38,11 @@ struct Stage {
 TEST(SignalPairs, LeaveTheTerminalAsTheProgramFoundIt) {
   TempFolder folder;
   folder.write("DOC.TXT", "TITEL=Two signals\r\n\r\nsome text\r\n");
-  const int runs = pairs_per_stage();
   for (const Stage stage : {Stage{"SIGINT twice at the start", Pair::interrupt, false},
                             Stage{"SIGTERM twice at the start", Pair::terminate, false},
                             Stage{"Ctrl+C Ctrl+C at the start", Pair::typed_interrupt, false},
                             Stage{"SIGTERM twice while viewing", Pair::terminate, true}}) {
+    const int runs = pairs_per_stage(stage.viewing);
     int raw = 0;
     int alternate = 0;
     int wrong_end = 0;
