@@ -267,6 +267,10 @@ bool add_ending_hook(EndingHook hook) {
   return true;
 }
 
+void run_ending_hooks() {
+  run_hooks();
+}
+
 ExitGuard::ExitGuard() {
   if (g_active) return;
   g_active = true;

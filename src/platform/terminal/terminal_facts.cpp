@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/decimal.hpp"
+
 namespace vz::term {
 
 namespace {
@@ -59,13 +61,9 @@ bool term_matches(std::string_view pattern, std::string_view term) {
 
 // The leading decimal number of a text; nothing when it does not start with a digit.
 std::optional<int> leading_number(std::string_view text) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
-  int n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') break;
-    if (n < 1'000'000) n = n * 10 + (ch - '0');
-  }
-  return n;
+  const Decimal d = leading_decimal(text);
+  if (d.length == 0) return std::nullopt;
+  return d.value;
 }
 
 std::optional<int> version_of(Version kind, std::string_view value) {
