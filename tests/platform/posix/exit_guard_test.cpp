@@ -213,11 +213,15 @@ TEST(ExitGuard, TheRestoreTextWaitsForATerminalThatIsFullForAMoment) {
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::close(master);
-    // Filled until it takes nothing more, then blocking again as a terminal is.
+    // Filled until it takes nothing more, even after a pause (the terminal moves what it holds
+    // on to its reader's side meanwhile), then blocking again as a terminal is.
     const int flags = ::fcntl(slave, F_GETFL);
     ::fcntl(slave, F_SETFL, flags | O_NONBLOCK);
     const std::string block(1024, 'f');
-    while (::write(slave, block.data(), block.size()) > 0) {
+    for (bool took = true; took;) {
+      took = false;
+      while (::write(slave, block.data(), block.size()) > 0) took = true;
+      ::usleep(2000);
     }
     ::fcntl(slave, F_SETFL, flags);
     ExitGuard guard;
