@@ -3,7 +3,10 @@
 same 1000-line CR LF documents.
 
     pager_bench.py --viewer PATH [--less less] [--most most] [--runs 3] [--sizes 80x25,100x40,132x50]
-                   [--docs short,long,listing] [--keep DIR]
+                   [--docs short,long,listing] [--keep DIR] [--margins]
+
+With --margins the pseudo-terminal answers as xterm does that it has left and right margins
+(DECRQM for mode 69, then DA1); without it, it answers no query, like a terminal that never does.
 
 Documents: short lines, lines of 79 characters, and a listing of similar lines. For start-up (the
 first complete screen) and each key (one line down, one line up, one page down, End, Home) it
@@ -29,6 +32,9 @@ import termios
 import time
 
 QUIET_MS = 100
+# The answers given with --margins: DECRPM "mode 69 reset" (known, so margins can be set) and DA1.
+MARGIN_ANSWERS = {b"\x1b[?69$p": b"\x1b[?69;2$y", b"\x1b[c": b"\x1b[?64;1;2;6;9;15;18;21;22;28c"}
+answer_margins = False
 IDLE_S = 2.0
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
          "incididunt ut labore et dolore magna aliqua").split()
@@ -95,6 +101,10 @@ class Pty:
         except OSError:
             return b""
         self.log += data
+        if answer_margins:
+            for question, answer in MARGIN_ANSWERS.items():
+                if question in data:
+                    os.write(self.fd, answer)
         on, off = self.log.rfind(b"\x1b[?1h"), self.log.rfind(b"\x1b[?1l")
         self.app_cursor = on > off
         return data
@@ -205,7 +215,10 @@ def main():
     ap.add_argument("--sizes", default="80x25,100x40,132x50")
     ap.add_argument("--docs", default="short,long,listing")
     ap.add_argument("--keep", help="keep the documents in this folder")
+    ap.add_argument("--margins", action="store_true", help="answer that the terminal has left and right margins")
     args = ap.parse_args()
+    global answer_margins
+    answer_margins = args.margins
 
     folder = args.keep or tempfile.mkdtemp(prefix="videziza-bench-")
     os.makedirs(folder, exist_ok=True)

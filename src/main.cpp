@@ -122,7 +122,8 @@ struct Machine {
 };
 
 vz::term::TerminalTraits traits_of(const vz::term::TerminalFacts& terminal) {
-  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour};
+  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour,
+          terminal.background_erase};
 }
 
 // A display as the program runs on it: its life, the keyboard that waits on it, and what is done

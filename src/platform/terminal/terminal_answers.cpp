@@ -25,7 +25,12 @@ std::string question_bytes(const Questions& questions) {
     out += kAskTextAreaPixels;
     out += kAskCellPixels;
   }
-  if (questions.cursor_style) out += esc::kAskCursorStyle;
+  // Where the cursor style may be asked, DECRQM may be too: whether there are left and right
+  // margins, which make a line step in a wide terminal cheaper.
+  if (questions.cursor_style) {
+    out += esc::kAskCursorStyle;
+    out += esc::kAskLeftRightMargins;
+  }
   // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
   if (questions.meta_mode) {
     out += esc::kAskMetaSendsEscape;

@@ -57,6 +57,8 @@ class TerminalAnswers {
   // A private mode's state as DECRPM told it (1 set, 2 reset, 3 and 4 permanently so, 0 unknown
   // to the terminal), -1 when no answer told it.
   int mode_state(int mode) const;
+  // The terminal has left and right margins: DECLRMM (mode 69) known to it, set or reset.
+  bool left_right_margins() const { return mode_state(69) == 1 || mode_state(69) == 2; }
 
  private:
   int style_ = -1;  // the DECSCUSR number of the terminal's own cursor style, -1 unknown

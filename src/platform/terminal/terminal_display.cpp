@@ -52,6 +52,7 @@ bool TerminalDisplay::begin_viewing() {
 }
 
 void TerminalDisplay::draw(std::uint64_t /*now_us*/) {
+  writer_.allow_margins(session_.answers().left_right_margins());
   session_.write(writer_.frame(video_, video_.take_scrolls(), size_.rows, size_.columns));
   if (writer_.cursor_style_sent()) session_.note_cursor_style_changed();
 }
