@@ -98,8 +98,12 @@ xdotool key --window "$wid" Print
 for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
 [ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
 # The title says which picture was written, for a moment.
-[[ "$(xdotool getwindowname "$wid" 2>/dev/null || true)" == *VIDEZ000.PNG* ]] ||
-  fail "the title does not name the picture written: '$(xdotool getwindowname "$wid" 2>/dev/null || true)'"
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+  [[ "$title" == *VIDEZ000.PNG* ]] && break
+  sleep 0.02
+done
+[[ "$title" == *VIDEZ000.PNG* ]] || fail "the title does not name the picture written: '$title'"
 xdotool key --window "$wid" --delay 50 Escape Escape
 for _ in $(seq 100); do
   title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
