@@ -68,7 +68,7 @@ ALLOWED = {
     "terminal": ({"pc", "platform", "console", "posix", "display", "terminal"}, True),
     "window": ({"pc", "platform", "posix", "display", "render", "png", "window"}, True),
     "pixels": ({"pc", "platform", "posix", "display", "terminal", "render", "pixels"}, True),
-    "png": ({"pc", "platform", "render", "png"}, True),
+    "png": ({"pc", "platform", "posix", "render", "png"}, True),
     "headless": ({"pc", "platform", "console", "posix", "display", "headless"}, True),
     "browser": ({"pc", "platform", "render", "console", "display", "browser"}, True),
     "core": ({"pc", "platform", "core"}, False),

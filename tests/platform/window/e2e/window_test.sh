@@ -216,6 +216,28 @@ for sig in TERM HUP; do
   [ -e "$name" ] && fail "SIG$sig in a save left the cut file $name ($(stat -c %s "$name") of $full bytes)"
 done
 
+# 4b. A signal in the middle of Print Screen leaves no picture, neither VIDEZ000.PNG nor the file
+# on its way.
+launcher=(env "LD_PRELOAD=$stop_in_save" "VIDEZIZA_STOP_AFTER_WRITING=*"
+  "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+mkdir PRINT && cp BIG.TXT PRINT/ && cd PRINT
+start_viewer "$work/big-want.png" BIG.TXT
+launcher=()
+xdotool key --window "$wid" Print
+for _ in $(seq 200); do
+  [ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] && break
+  sleep 0.02
+done
+[ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] || fail "Print Screen: the viewer did not stop in its write"
+kill -TERM "$viewer_pid"
+kill -CONT "$viewer_pid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = $((128 + 15)) ] || fail "SIGTERM in Print Screen: exit status $status"
+left=$(ls -A | grep -vx BIG.TXT || true)
+[ -z "$left" ] && cd "$work" || { cd "$work"; fail "SIGTERM in Print Screen left: $left"; }
+
 # 5. Past the file-size limit the save fails (no file, no end by SIGXFSZ) and the viewer goes on.
 launcher=(bash -c 'ulimit -f 40 && exec "$0" "$@"')
 start_viewer "$work/big-want.png" BIG.TXT
