@@ -20,13 +20,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] -o OUT.png [--] [ARGS...]\n"
+    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] [--smallest] -o OUT.png [--] [ARGS...]\n"
     "  -k KEYS   keys to press, separated by commas or blanks: up down left right home end pgup\n"
     "            pgdn ins del f1..f12 esc enter space tab backspace, shift+/ctrl+/alt+ forms,\n"
     "            a single character, text:WORD (may be given more than once)\n"
     "  -s SCALE  every pixel as SCALE x SCALE pixels (1 to 16, default 1)\n"
     "  --blink-off  the screen in the off phase of blinking: blinking text and the cursor\n"
     "            hidden (default: the on phase)\n"
+    "  --smallest  the smallest picture file, compressed with Zopfli (about a second;\n"
+    "            default: a fast picture, a little larger)\n"
     "  -o FILE   the picture to write (replaced if it exists)\n"
     "  ARGS      the viewer's command line (a document and switches); /Q is added\n";
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
+  vz::png::Packing packing = vz::png::Packing::fast;
   std::string out;
   std::string command_line;
   int i = 1;
@@ -52,6 +55,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--blink-off") {
       phase = vz::render::Phase{false, false};
+      continue;
+    }
+    if (a == "--smallest") {
+      packing = vz::png::Packing::smallest;
       continue;
     }
     if (a == "-h" || a == "--help") {
@@ -83,7 +90,7 @@ int main(int argc, char** argv) {
   if (out.empty()) return usage_error("no output file (-o)");
   const vz::snap::Snapshot shot = vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
-  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, vz::png::Packing::smallest)) {
+  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, packing)) {
     std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
     return 1;
   }
