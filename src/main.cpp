@@ -28,6 +28,7 @@
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/seeded_random.hpp"
+#include "platform/posix/shared_library.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/printing/printers.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -91,6 +92,7 @@ int answer_at_once(const vz::CommandLine& line, vz::StandardInput input) {
 int tell_notes(vz::Files& files, int exit_code) {
   for (const std::string& note : files.take_notes())
     std::fprintf(stderr, "videziza: %s\n", vz::cp437::to_utf8(note).c_str());
+  for (const std::string& note : vz::take_library_notes()) std::fprintf(stderr, "videziza: %s\n", note.c_str());
   return exit_code;
 }
 
