@@ -1,10 +1,12 @@
 #include "platform/fonts/rom_fonts.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "pc/cp437.hpp"
 #include "platform/fonts/freetype_calls.hpp"
+#include "platform/posix/shared_library.hpp"
 
 namespace vz {
 
@@ -96,8 +98,17 @@ std::optional<CodedFont> read_truetype_font(const std::string& path, int height)
     if (ft->load_glyph(face.get(), index, FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0 ||
         ft->render_glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
       continue;
-    draw_bitmap(face->glyph, grid.ascent, height, &out.font.glyphs[static_cast<std::size_t>(b) * h]);
-    present = true;
+    std::uint8_t* rows = &out.font.glyphs[static_cast<std::size_t>(b) * h];
+    draw_bitmap(face->glyph, grid.ascent, height, rows);
+    // Only the space is blank in code page 437 (0 and 255 are above): a blank glyph elsewhere is
+    // one the file has lost (FreeType reads a cut file, each lost glyph blank), and the console
+    // font stands in for it.
+    present = b == ' ' || std::any_of(rows, rows + h, [](std::uint8_t row) { return row != 0; });
+  }
+  // A file with none of the printable letters drawn is no font to read a word in.
+  if (std::none_of(out.present.begin() + '!', out.present.begin() + '~' + 1, [](bool p) { return p; })) {
+    note_after_end("the font " + path + " draws no letters (a damaged file?): the console font stands in");
+    return std::nullopt;
   }
   return out;
 }

@@ -15,18 +15,18 @@ std::vector<std::string>& notes() {
   return list;
 }
 
-void note(std::string text) {
+}  // namespace
+
+void note_after_end(std::string text) {
   const std::lock_guard lock(notes_mutex);
   notes().push_back(std::move(text));
 }
-
-}  // namespace
 
 SharedLibrary::SharedLibrary(const char* soname) : soname_(soname) {
   handle_ = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = ::dlerror();
-    note("cannot load " + soname_ + (why != nullptr ? std::string(" (") + why + ")" : std::string()));
+    note_after_end("cannot load " + soname_ + (why != nullptr ? std::string(" (") + why + ")" : std::string()));
     noted_ = true;
   }
 }
@@ -39,7 +39,7 @@ void* SharedLibrary::address(const char* name) {
   if (handle_ == nullptr) return nullptr;
   void* found = ::dlsym(handle_, name);
   if (found == nullptr && !noted_) {
-    note(soname_ + " lacks " + name);
+    note_after_end(soname_ + " lacks " + name);
     noted_ = true;
   }
   return found;

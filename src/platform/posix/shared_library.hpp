@@ -29,7 +29,9 @@ class SharedLibrary {
   bool noted_ = false;
 };
 
-// The notes of libraries that could not be loaded since the last call, for main to tell.
+// A note of the machine's libraries and fonts for main to tell after the end (a library that
+// could not be loaded, a font file that is not used), and the notes since the last call.
+void note_after_end(std::string text);
 std::vector<std::string> take_library_notes();
 
 }  // namespace vz
