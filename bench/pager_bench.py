@@ -211,11 +211,11 @@ def run_once(name, argv, keys, quit_key, rows, cols, folder, marker, saver=False
 
 
 def first_screen_marker(path, rows):
-    """The start of a line that every program shows on its first screen of `rows` rows, near its
-    bottom (the viewer's and less's own rows left free): written once the screen is complete."""
+    """A word of a line that every program shows on its first screen of `rows` rows, near its
+    bottom (the viewer's and less's own rows left free; the viewer's PC screen has 25 rows)."""
     with open(path, "rb") as f:
         for n, line in enumerate(f, 1):
-            if n == rows - 3:
+            if n == min(rows, 25) - 3:
                 # The line's number, which a program writes in one piece (runs of blanks may
                 # become cursor moves): first in a text line, last in a listing's name.
                 words = line.split()
