@@ -3,13 +3,17 @@
 same 1000-line CR LF documents.
 
     pager_bench.py --viewer PATH [--less less] [--most most] [--runs 3] [--sizes 80x25,100x40,132x50]
-                   [--docs short,long,listing,lines100k,gigabyte] [--keep DIR]
+                   [--docs short,long,listing,lines100k,gigabyte] [--keep DIR] [--margins]
+
+With --margins the pseudo-terminal answers as xterm does that it has left and right margins
+(DECRQM for mode 69, then DA1); without it, it answers no query, like a terminal that never does.
 
 Documents: short lines, lines of 79 characters, and a listing of similar lines (1000 lines each);
 a document of 100,000 lines of 79 characters, and one of 1 GB (the same 1000 lines again and
 again). They are written at run time in a temporary folder and deleted after. For start-up (the
 first complete screen: from the start until the screen is quiet after the last document line it
-shows has been written; the terminal's questions are answered as xterm answers them) and each key (one line down, one line up, one page down, End, Home) it
+shows has been written, so a wait for the terminal's answers counts) and each key (one line down,
+one line up, one page down, End, Home) it
 reports the bytes written and the time from the key to the last byte before the screen is quiet
 (the quiet window itself not counted), then the processor time used while waiting for a key, the
 viewer's screensaver CPU, and the peak resident memory (VmHWM). Each figure is the median over
@@ -32,6 +36,9 @@ import termios
 import time
 
 QUIET_MS = 100
+# The answers given with --margins: DECRPM "mode 69 reset" (known, so margins can be set) and DA1.
+MARGIN_ANSWERS = {b"\x1b[?69$p": b"\x1b[?69;2$y", b"\x1b[c": b"\x1b[?64;1;2;6;9;15;18;21;22;28c"}
+answer_margins = False
 IDLE_S = 2.0
 WORDS = ("lorem ipsum dolor sit amet consectetur adipiscing elit sed do eiusmod tempor "
          "incididunt ut labore et dolore magna aliqua").split()
@@ -49,8 +56,6 @@ STEPS = [("down", 20), ("up", 20), ("pgdn", 5), ("end", 1), ("home", 1)]
 
 
 GIGABYTE = 1 << 30
-# The terminal's answers to the questions a program asks at its start, as xterm gives them.
-ANSWERS = [(b"\x1b[c", b"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"), (b"\x1b[>c", b"\x1b[>41;379;0c")]
 
 LISTING_NAMES = ("report", "budget", "minutes", "letter", "invoice", "notes", "draft", "summary")
 
@@ -115,13 +120,17 @@ class Pty:
         except OSError:
             return b""
         self.log += data
+        if answer_margins:
+            for question, answer in MARGIN_ANSWERS.items():
+                if question in data:
+                    os.write(self.fd, answer)
         on, off = self.log.rfind(b"\x1b[?1h"), self.log.rfind(b"\x1b[?1l")
         self.app_cursor = on > off
         return data
 
     def settle(self, t0, first_timeout_s=5.0, until=None):
         """Bytes until QUIET_MS pass without output (and, with `until`, after those bytes have
-        come); (bytes, first byte ms, last byte ms). The terminal's questions are answered."""
+        come); (bytes, first byte ms, last byte ms)."""
         got, first, last = b"", None, None
         deadline = time.perf_counter() + first_timeout_s
         while True:
@@ -137,9 +146,6 @@ class Pty:
                 first = now
             last = now
             got += data
-            for question, answer in ANSWERS:
-                if question in data:
-                    self.send(answer)
         ms = lambda t: None if t is None else (t - t0) * 1000
         return got, ms(first), ms(last)
 
@@ -245,7 +251,10 @@ def main():
     ap.add_argument("--sizes", default="80x25,100x40,132x50")
     ap.add_argument("--docs", default="short,long,listing,lines100k,gigabyte")
     ap.add_argument("--keep", help="keep the documents in this folder")
+    ap.add_argument("--margins", action="store_true", help="answer that the terminal has left and right margins")
     args = ap.parse_args()
+    global answer_margins
+    answer_margins = args.margins
 
     folder = args.keep or tempfile.mkdtemp(prefix="videziza-bench-")
     os.makedirs(folder, exist_ok=True)

@@ -9,6 +9,7 @@ The program is built in layers, each a library that links only what is below it:
     posix         files, child processes, the exit guard, the clock and random numbers on Linux
     fonts         the built-in fonts: the ROM fonts through FreeType, the console font
     printing      the printers: a device, a spooler's command
+    display       the life every display shares (pacing, first picture, redraw, the end)
     terminal      the terminal display and keyboard
     pixels        the PC's picture in a terminal that shows images (kitty graphics, sixel)
     headless      the test machine (tests only, and the snapshot command)
@@ -40,6 +41,7 @@ LAYERS = [
     ("platform/posix/", "posix"),
     ("platform/fonts/", "fonts"),
     ("platform/printing/", "printing"),
+    ("platform/display/", "display"),
     ("platform/terminal/", "terminal"),
     ("platform/pixels/", "pixels"),
     ("platform/headless/", "headless"),
@@ -60,18 +62,19 @@ ALLOWED = {
     "posix": ({"pc", "platform", "posix"}, True),
     "fonts": ({"pc", "platform", "posix", "fonts"}, True),
     "printing": ({"pc", "platform", "posix", "printing"}, True),
-    "terminal": ({"pc", "platform", "console", "posix", "terminal"}, True),
-    "window": ({"pc", "platform", "posix", "render", "png", "window"}, True),
-    "pixels": ({"pc", "platform", "posix", "terminal", "render", "pixels"}, True),
+    "display": ({"pc", "platform", "console", "display"}, False),
+    "terminal": ({"pc", "platform", "console", "posix", "display", "terminal"}, True),
+    "window": ({"pc", "platform", "posix", "display", "render", "png", "window"}, True),
+    "pixels": ({"pc", "platform", "posix", "display", "terminal", "render", "pixels"}, True),
     "png": ({"pc", "platform", "render", "png"}, True),
-    "headless": ({"pc", "platform", "console", "posix", "headless"}, True),
+    "headless": ({"pc", "platform", "console", "posix", "display", "headless"}, True),
     "core": ({"pc", "platform", "core"}, False),
     "program": ({"pc", "platform", "core", "program"}, False),
-    "main": ({"pc", "platform", "console", "posix", "fonts", "printing", "terminal", "pixels", "window", "render", "png", "headless", "core",
+    "main": ({"pc", "platform", "console", "posix", "display", "fonts", "printing", "terminal", "pixels", "window", "render", "png", "headless", "core",
               "program", "main"}, True),
 }
 
-PURE = {"pc", "platform", "render", "core", "program"}
+PURE = {"pc", "platform", "display", "render", "core", "program"}
 SYSTEM_STANDARD_HEADERS = {
     "csignal", "thread", "mutex", "shared_mutex", "condition_variable", "future", "stop_token",
     "semaphore", "latch", "barrier", "filesystem", "fstream", "iostream", "chrono", "ctime", "cstdio",

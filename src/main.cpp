@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <random>
@@ -18,9 +19,9 @@
 
 #include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
-#include "platform/console/console_text.hpp"
 #include "platform/console/plain_console.hpp"
 #include "platform/console/teletype_console.hpp"
+#include "platform/display/display_life.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/pixels/pixels_display.hpp"
 #include "platform/pixels/protocol.hpp"
@@ -122,46 +123,73 @@ struct Machine {
 };
 
 vz::term::TerminalTraits traits_of(const vz::term::TerminalFacts& terminal) {
-  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour};
+  return {terminal.depth, terminal.cursor_shapes, terminal.double_width_lines, terminal.one_colour,
+          terminal.background_erase};
 }
 
-// The program on a display inside the terminal: keys from the terminal, and at the end the
-// terminal's last answers taken and the final text written on its normal screen.
-template <typename Display>
-int run_in_terminal(Display& display, vz::term::TerminalSession& session, const Machine& m) {
+// A display as the program runs on it: its life, the keyboard that waits on it, and what is done
+// once the program has ended, before the final text.
+struct Display {
+  vz::display::DisplayLife& life;
+  vz::Keyboard& keyboard;
+  std::function<void()> before_end;
+};
+
+// The program on a display. A person who asks for the end (the window's close button) ends it at
+// once with status 0, what was under way undone as at a signal (a save's unfinished file
+// removed, a spooler command stopped); it returns as at every end, so the notes are told.
+int run_on(const Display& display, const Machine& m) {
   vz::TeletypeConsole console(m.video);
-  vz::term::TerminalKeyboard keyboard(display, session);
-  vz::SteadyStopwatch stopwatch(&display);
-  vz::Platform pc{console, m.files, m.video, keyboard, m.lpt, stopwatch, m.random};
-  const int code = vz::run_program(pc, m.command_line);
-  keyboard.take_last_answers();
-  display.finish(console.printed());
+  vz::SteadyStopwatch stopwatch(&display.life);
+  vz::Platform pc{console, m.files, m.video, display.keyboard, m.lpt, stopwatch, m.random};
+  int code = 0;
+  try {
+    code = vz::run_program(pc, m.command_line);
+  } catch (const vz::display::EndRequested&) {
+    vz::run_ending_hooks();
+  }
+  if (display.before_end) display.before_end();
+  display.life.finish(console.printed());
   return code;
+}
+
+// A display inside the terminal: keys from the terminal, whose last answers are taken before the
+// final text is written on its normal screen.
+int run_in_terminal(vz::display::Screen& screen, vz::term::TerminalSession& session, const Machine& m) {
+  vz::display::DisplayLife life(m.video, screen, vz::steady_now_us);
+  vz::term::TerminalKeyboard keyboard(life, session);
+  return run_on({life, keyboard, [&keyboard] { keyboard.take_last_answers(); }}, m);
 }
 
 // The PC's screen as text in the terminal.
 int run_as_text(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
-  vz::term::TerminalDisplay display(m.video, session, traits_of(terminal), terminal.alternate_screen);
-  return run_in_terminal(display, session, m);
+  vz::term::TerminalDisplay screen(m.video, session, traits_of(terminal), terminal.alternate_screen);
+  return run_in_terminal(screen, session, m);
 }
 
 // The PC's picture in a terminal that shows images; the text display where it shows none, with a
 // note after the end.
 int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
-  const vz::pixels::TerminalAnswers answers =
-      vz::pixels::ask_terminal(session, true, !vz::pixels::window_size_has_pixels(STDOUT_FILENO));
+  vz::term::Questions questions = vz::pixels::pixel_questions(STDOUT_FILENO);
+  questions.cursor_style = terminal.cursor_shapes;
+  questions.meta_mode = terminal.meta_sends_escape;
+  session.ask_terminal(questions);
+  session.await_answers();
+  const vz::term::TerminalAnswers& answers = session.answers();
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
-  session.ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
   if (protocol == vz::pixels::Protocol::none) {
     const int code = run_as_text(session, terminal, m);
     std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
     return code;
   }
-  vz::pixels::PixelsDisplay display(m.video, session, traits_of(terminal), protocol, STDOUT_FILENO, answers);
-  const int code = run_in_terminal(display, session, m);
-  if (display.was_too_small())
-    std::fprintf(stderr, "videziza: the terminal was too small for the PC's picture (%d x %d pixels): shown as text\n",
-                 vz::render::kWidth, vz::render::kHeight);
+  vz::pixels::PixelsDisplay screen(m.video, session, traits_of(terminal), protocol, STDOUT_FILENO, answers,
+                                   terminal.alternate_screen);
+  const int code = run_in_terminal(screen, session, m);
+  if (screen.too_small_at_end())
+    std::fprintf(stderr,
+                 "videziza: the terminal was too small for the PC's picture (%d x %d pixels needed, %d x %d there): "
+                 "shown as text\n",
+                 vz::render::kWidth, vz::render::kHeight, screen.small_width(), screen.small_height());
   return code;
 }
 
@@ -170,20 +198,16 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
 // writes it; nothing when no window can be opened, which is said in one line.
 std::optional<int> run_in_window(const Machine& m) {
   std::string reason;
-  const auto display = vz::window::WindowDisplay::open(m.video, vz::window::scale_from_environment(), reason);
-  if (!display) {
+  const auto window = vz::window::WindowDisplay::open(m.video, vz::window::scale_from_environment(), reason);
+  if (!window) {
     std::fprintf(stderr, "videziza: no window could be opened (%s); showing the document in the terminal\n",
                  reason.c_str());
     return std::nullopt;
   }
-  vz::window::WindowKeyboard keyboard(*display);
-  vz::SteadyStopwatch stopwatch(display.get());
-  vz::TeletypeConsole console(m.video);
-  vz::Platform pc{console, m.files, m.video, keyboard, m.lpt, stopwatch, m.random};
-  const int code = vz::run_program(pc, m.command_line);
-  display->finish();
-  for (const std::string& line : vz::console_lines_shown(m.video, console.printed())) std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+  vz::display::DisplayLife life(m.video, *window, vz::steady_now_us);
+  vz::window::WindowKeyboard keyboard(life, *window);
+  const int code = run_on({life, keyboard, {}}, m);
+  for (const std::string& name : window->pictures_written()) m.files.note("the screen was written to " + name);
   return code;
 }
 #endif
@@ -230,7 +254,10 @@ int main(int argc, char** argv) {
   if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
       if (display_chosen("pixels")) return tell_notes(files, run_in_pixels(*session, terminal, machine));
-      session->ask_terminal(terminal.cursor_shapes, terminal.meta_sends_escape);
+      vz::term::Questions questions;
+      questions.cursor_style = terminal.cursor_shapes;
+      questions.meta_mode = terminal.meta_sends_escape;
+      session->ask_terminal(questions);
       return tell_notes(files, run_as_text(*session, terminal, machine));
     }
   }

@@ -12,11 +12,15 @@ namespace vz {
 bool select_file(Program& p) {
   Files& files = p.pc.files;
   std::string& name = p.argument;
+  // The notes name what the user typed; the DOS form belongs on the PC screen.
+  const std::string typed = p.typed_name.empty() ? name : p.typed_name;
 
-  // A name without a dot is taken as a directory, unless it names a file (README, /etc/hostname).
+  // A name without a dot is taken as a directory, unless it names a file or, as a pattern,
+  // matches one (README, /etc/hostname, READ*).
   if (!name.empty() && name.find('.') == std::string::npos && !is_separator(name.back()) &&
-      (has_wildcard(name) || name.back() == ':' || files.find_first(name).empty()))
+      (name.back() == ':' || files.find_first(name).empty()))
     name += '\\';
+  const bool folder_named = !name.empty() && (is_separator(name.back()) || name.back() == ':');
 
   // CD1: the drive and directory part of the argument, up to its last "\" or ":".
   std::string CD1;
@@ -35,15 +39,15 @@ bool select_file(Program& p) {
     searches.emplace_back(folder, folder + "MERU.HLP");
   std::string chosen = name;
   bool found_one = false;
-  bool fell_back = false;  // the named file was not the one found
-  for (const auto& [folder, pattern] : searches) {
+  std::size_t search = 0;  // the search that found it: 0 for the named file
+  for (; search < searches.size(); ++search) {
+    const auto& [folder, pattern] = searches[search];
     const std::string found = files.find_first(pattern);
     if (!found.empty()) {
       chosen = folder + found;
       found_one = true;
       break;
     }
-    fell_back = true;
   }
 
   // The chosen name is valid exactly when one of the searches found it: a second search for it
@@ -55,8 +59,21 @@ bool select_file(Program& p) {
     p.pc.console.print_line("       extracted or specify a different file on the command line.", ConsoleStream::error);
     return false;
   }
-  // The fallback is silent on the PC; the program's entry tells it once the screen is given back.
-  if (fell_back && !name.empty()) files.note(name + " was not found; shown instead: " + files.stored_name(chosen));
+  // The fallback is silent on the PC; the program's entry tells it once the screen is given back,
+  // as it tells which file was shown for a folder, or for no name where no MERU.HLP was.
+  const bool fell_back = search > 0;
+  if (fell_back || folder_named || name.empty() || has_wildcard(name)) {
+    p.shown_name = files.stored_name(chosen);
+    if (!name.empty() && fell_back) {
+      files.note(typed + " was not found; shown instead: " + p.shown_name);
+    } else if (folder_named) {
+      files.note(typed + " is a folder; shown: " + p.shown_name);
+    } else if (search == 2) {
+      files.note("no file was named and there is no MERU.HLP here; shown: " + p.shown_name);
+    }
+  } else {
+    p.shown_name = typed;
+  }
   name = chosen;
   return true;
 }

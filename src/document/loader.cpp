@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -34,7 +35,10 @@ class ByteStream {
     if (pos_ == size_ && !fill()) return -1;
     return buffer_[pos_];
   }
-  void skip(std::size_t n = 1) { pos_ += n; }
+  void skip(std::size_t n = 1) {
+    pos_ += n;
+    taken_ += n;
+  }
   // The bytes read but not yet taken (reading more when none are left); empty at the end.
   std::span<const std::uint8_t> chunk() {
     if (pos_ == size_ && !fill()) return {};
@@ -45,13 +49,21 @@ class ByteStream {
     const int c = peek();
     return c < 0 || c == kEndOfFile;
   }
+  // The bytes taken so far.
+  std::size_t taken() const { return taken_; }
+  // Why reading ended early: "" at the end of the file.
+  const std::string& error() const { return error_; }
 
  private:
   bool fill() {
     if (reader_ == nullptr) return false;
     pos_ = 0;
-    size_ = reader_->read(buffer_);
-    if (size_ == 0) reader_ = nullptr;
+    ReadResult r = reader_->read(buffer_);
+    size_ = r.count;
+    if (size_ == 0) {
+      error_ = std::move(r.error);
+      reader_ = nullptr;
+    }
     return size_ > 0;
   }
 
@@ -59,19 +71,25 @@ class ByteStream {
   std::array<std::uint8_t, 8192> buffer_{};
   std::size_t pos_ = 0;
   std::size_t size_ = 0;
+  std::size_t taken_ = 0;
+  std::string error_;
 };
 
-// A byte that ends a line: a carriage return, or a Ctrl-Z, which ends the file as well.
-bool ends_line(std::uint8_t c) {
-  return c == kCarriageReturn || c == kEndOfFile;
-}
+// The bytes that end a line: a carriage return, or a Ctrl-Z, which ends the file as well; in the
+// output of a Linux program (a pipe) a line feed alone too.
+struct LineEnds {
+  bool line_feed = false;
+  bool operator()(std::uint8_t c) const {
+    return c == kCarriageReturn || c == kEndOfFile || (line_feed && c == kLineFeed);
+  }
+};
 
-// Takes the byte that ended a line: a carriage return with the line feed after it; a Ctrl-Z is
-// left in place.
+// Takes the byte that ended a line: a carriage return with the line feed after it, a line feed;
+// a Ctrl-Z is left in place.
 void take_line_end(ByteStream& in, std::uint8_t stop) {
-  if (stop != kCarriageReturn) return;
+  if (stop == kEndOfFile) return;
   in.skip();
-  if (in.peek() == kLineFeed) in.skip();
+  if (stop == kCarriageReturn && in.peek() == kLineFeed) in.skip();
 }
 
 // Blanks and tabs: what trailing white space is made of.
@@ -91,19 +109,34 @@ struct Encoding {
 };
 
 // A line's text is too long in code page 437 when it has more than 100 bytes, in UTF-8 when it has
-// more than 100 characters; it is refused once that holds for every encoding the document may
-// still turn out to have.
-bool refused_either_way(std::string_view text, bool complete, const Encoding& document) {
+// more than 100 characters (a byte order mark that begins the document is none); it is refused
+// once that holds for every encoding the document may still turn out to have.
+bool refused_either_way(std::string_view text, bool complete, const Encoding& document, bool first_line) {
   if (text.size() <= LineStore::kMaxLineLength) return false;
   const Utf8Reading r = read_utf8(text, complete);
-  return document.invalid || r.invalid || r.characters > LineStore::kMaxLineLength;
+  const std::size_t mark = first_line && text.starts_with(kByteOrderMark) ? 1 : 0;
+  return document.invalid || r.invalid || r.characters - mark > LineStore::kMaxLineLength;
+}
+
+// After a refusal: the kept bytes of the line made up to their full count (or the line's end), so
+// that what is kept of a refused line does not depend on how its bytes arrived.
+void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) {
+  while (line.size() < kKeptBytes) {
+    const auto chunk = in.chunk();
+    if (chunk.empty()) return;
+    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
+    const auto run = std::min(static_cast<std::size_t>(stop - chunk.begin()), kKeptBytes - line.size());
+    line.append(reinterpret_cast<const char*>(chunk.data()), run);
+    in.skip(run);
+    if (run < chunk.size() && ends(chunk[run])) return;
+  }
 }
 
 // Reads one line, as stored bytes, without its line end and its trailing blanks and tabs, taking
-// the bytes in runs up to the line end. Returns false, without reading further, as soon as the
-// line's text is known to be too long whatever the document's encoding. Blanks past the kept
-// bytes are not kept: they can only be trailing ones, or the line is refused.
-bool read_line(ByteStream& in, std::string& line, Encoding& document) {
+// the bytes in runs up to the line end. Returns false, without reading further than the kept
+// bytes, as soon as the line's text is known to be too long whatever the document's encoding.
+// Blanks past the kept bytes are not kept: they can only be trailing ones, or the line is refused.
+bool read_line(ByteStream& in, std::string& line, Encoding& document, const LineEnds& ends, bool first_line) {
   line.clear();
   std::size_t length = 0;       // bytes read so far, kept or not
   std::size_t content_end = 0;  // the length without the trailing blanks and tabs
@@ -111,7 +144,7 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
   while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends_line);
+    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
     const auto run = static_cast<std::size_t>(stop - chunk.begin());
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
@@ -127,7 +160,10 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
     }
     // Bytes cut inside a character may be completed by the next run, unless blanks came between.
     const bool complete = ended || content_end < length;
-    if (refused_either_way(std::string_view(line).substr(0, content_end), complete, document)) return false;
+    if (refused_either_way(std::string_view(line).substr(0, content_end), complete, document, first_line)) {
+      if (!ended) keep_refused_line(in, line, ends);
+      return false;
+    }
   }
   line.resize(content_end);
   const Utf8Reading r = read_utf8(line, true);
@@ -136,14 +172,17 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document) {
   return true;
 }
 
-// Counts the lines left in the file, without keeping them, by the same line ends.
-long count_lines(ByteStream& in) {
+// Counts the lines left in the file, without keeping them, by the same line ends, as far as
+// `budget` bytes: nothing when the file goes on past them.
+std::optional<long> count_lines(ByteStream& in, const LineEnds& ends, std::size_t budget) {
+  const std::size_t limit = in.taken() + budget;
   long count = 0;
   while (!in.at_end()) {
     for (;;) {
+      if (in.taken() > limit) return std::nullopt;
       const auto chunk = in.chunk();
       if (chunk.empty()) break;
-      const auto stop = std::find_if(chunk.begin(), chunk.end(), ends_line);
+      const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
       in.skip(static_cast<std::size_t>(stop - chunk.begin()));
       if (stop == chunk.end()) continue;
       take_line_end(in, *stop);
@@ -197,7 +236,7 @@ bool line_feeds_only(std::string_view line) {
   for (std::size_t end = line.find('\n'); end != std::string_view::npos; end = line.find('\n')) {
     std::string_view piece = line.substr(0, end);
     while (!piece.empty() && is_blank(static_cast<std::uint8_t>(piece.back()))) piece.remove_suffix(1);
-    if (refused_either_way(piece, true, Encoding{})) return false;
+    if (refused_either_way(piece, true, Encoding{}, false)) return false;
     line.remove_prefix(end + 1);
   }
   return true;
@@ -214,24 +253,45 @@ std::string shell_word(std::string_view name) {
   return out + "'";
 }
 
-// The name of the converted copy: "-dos" before the extension of the last part.
-std::string converted_name(const std::string& name) {
-  const std::size_t part = name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1;
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot <= part) return name + "-dos";
-  return name.substr(0, dot) + "-dos" + name.substr(dot);
+// The bytes a file is read past its first 1000 lines to count the rest, for the note: about a
+// millisecond of reading at most, so that the first screen does not wait for a large file.
+constexpr std::size_t kCountedBytes = 1u << 20;
+
+// The document's name in notes: "-" for standard input, else as the user typed it, or as stored
+// for a file shown in its place.
+std::string note_name(const Program& p, bool from_standard_input) {
+  if (from_standard_input) return "-";
+  return p.shown_name.empty() ? p.argument : p.shown_name;
 }
 
-void note_line_feeds(Program& p, bool from_standard_input) {
+void note_line_feeds(Program& p, const std::string& name, bool from_standard_input) {
   Files& files = p.pc.files;
-  const std::string convert = "sed 's/$/\\r/'";
-  if (from_standard_input) {
-    files.note("- has line feeds alone as line ends; convert them on the way: ... | " + convert + " | videziza");
-    return;
-  }
-  const std::string name = files.stored_name(p.argument);
-  files.note(p.argument + " has line feeds alone as line ends; convert it with: " + convert + " " + shell_word(name) +
-             " > " + shell_word(converted_name(name)));
+  const std::string shown = from_standard_input ? "FILE" : shell_word(files.stored_name(p.argument));
+  files.note(name + " has line feeds alone as line ends, which end lines only in a pipe: cat " + shown + " | videziza");
+}
+
+// True for the bytes of a text: no control byte but a tab, a line end, a form feed or an Escape.
+bool is_text(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) {
+    const auto b = static_cast<std::uint8_t>(c);
+    return b < 32 && b != kTab && b != kLineFeed && b != kCarriageReturn && b != 12 && b != 27;
+  });
+}
+
+// A refused line of text: which line is too long, where that is known, and how to fold the
+// lines on their way through a pipe, where the folds end lines.
+void note_long_line(Program& p, const std::string& name, int M, bool from_standard_input) {
+  Files& files = p.pc.files;
+  const std::string& line = p.doc.at(M);
+  const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
+  const std::string fold = from_standard_input
+                               ? "... | fold -w 100 | videziza"
+                               : "fold -w 100 " + shell_word(files.stored_name(p.argument)) + " | videziza";
+  files.note(name + " has a line longer than 100 characters" + which + "; fold the lines on the way: " + fold);
+}
+
+std::string characters(std::size_t n) {
+  return std::to_string(n) + (n == 1 ? " character" : " characters");
 }
 
 }  // namespace
@@ -239,27 +299,34 @@ void note_line_feeds(Program& p, bool from_standard_input) {
 bool load_document(Program& p, bool from_standard_input) {
   LineStore& doc = p.doc;
   Files& files = p.pc.files;
-  for (auto& line : doc.lines) line.clear();
+  doc.lines.clear();
 
   // A file that exists but cannot be opened is shown as an empty document.
-  const std::unique_ptr<FileReader> reader =
-      from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
-  ByteStream in(reader.get());
+  const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
+  ByteStream in(opened.reader.get());
+  const std::string name = note_name(p, from_standard_input);
+  const LineEnds ends{opened && opened.reader->is_stream()};
+  p.keep_typed_keys = ends.line_feed;
 
   Encoding encoding;
   bool refused = false;
   int M = 1;
   for (;; ++M) {
-    if (!read_line(in, doc.at(M), encoding)) {
+    if (!read_line(in, doc.at(M), encoding, ends, M == 1)) {
       refused = true;
       break;
     }
     if (M == LineStore::kCapacity || in.at_end()) break;
   }
   // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length test.
+  std::size_t unknown = 0;
   for (int n = 1; n <= M && !refused; ++n) {
     std::string& line = doc.at(n);
-    if (encoding.utf8()) line = utf8_to_cp437(n == 1 && line.starts_with(kByteOrderMark) ? line.substr(3) : line);
+    if (encoding.utf8()) {
+      Cp437Text text = utf8_to_cp437(n == 1 && line.starts_with(kByteOrderMark) ? line.substr(3) : line);
+      line = std::move(text.bytes);
+      unknown += text.unknown;
+    }
     if (line.size() > LineStore::kMaxLineLength) {
       refused = true;
       M = n;
@@ -269,21 +336,27 @@ bool load_document(Program& p, bool from_standard_input) {
     p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
                             ConsoleStream::error);
     p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
-    if (M == 1 && line_feeds_only(doc.at(1))) note_line_feeds(p, from_standard_input);
+    if (!ends.line_feed && M == 1 && line_feeds_only(doc.at(1))) {
+      note_line_feeds(p, name, from_standard_input);
+    } else if (is_text(doc.at(M))) {
+      note_long_line(p, name, M, from_standard_input);
+    }
     return false;
   }
   for (int n = 1; n <= M; ++n) expand_tabs(doc.at(n));
   doc.ANZ = static_cast<std::int16_t>(M);
 
-  if (reader == nullptr || !reader->error().empty()) {
-    const std::string why = reader == nullptr ? files.open_error() : reader->error();
+  if (unknown > 0)
+    files.note(name + " is UTF-8; " + characters(unknown) + " that code page 437 cannot show became \"?\"");
+  if (!opened || !in.error().empty()) {
+    const std::string& why = opened ? in.error() : opened.error;
     const bool empty = M == 1 && doc.T(1).empty();
-    files.note(p.argument + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
+    files.note(name + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
                (empty ? "; shown empty" : "; shown as far as it was read"));
   } else if (M == LineStore::kCapacity && !in.at_end()) {
-    const std::string count =
-        reader->has_end() ? std::to_string(LineStore::kCapacity + count_lines(in)) : "more than 1000";
-    files.note(p.argument + " has " + count + " lines; shown: the first 1000");
+    const std::optional<long> rest = opened.reader->has_end() ? count_lines(in, ends, kCountedBytes) : std::nullopt;
+    const std::string count = rest ? std::to_string(LineStore::kCapacity + *rest) : "more than 1000";
+    files.note(name + " has " + count + " lines; shown: the first 1000");
   }
   return true;
 }

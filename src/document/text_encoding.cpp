@@ -1,5 +1,7 @@
 #include "document/text_encoding.hpp"
 
+#include <optional>
+
 #include "pc/cp437.hpp"
 #include "pc/utf8.hpp"
 
@@ -20,8 +22,27 @@ Utf8Reading read_utf8(std::string_view bytes, bool complete) {
   return r;
 }
 
-std::string utf8_to_cp437(std::string_view text) {
-  return cp437::from_typed_utf8(text, '?');
+Cp437Text utf8_to_cp437(std::string_view text) {
+  Cp437Text out;
+  out.bytes.reserve(text.size());
+  while (!text.empty()) {
+    const utf8::Step step = utf8::decode(text);
+    text.remove_prefix(step.length);
+    if (step.kind == utf8::Step::Kind::character && step.length == 1) {
+      out.bytes += static_cast<char>(step.cp);
+      continue;
+    }
+    // The glyphs of the control bytes and of 127 would be stored as those bytes: a tab, a line
+    // end, the end of the file, a printer command.
+    const auto byte = step.kind == utf8::Step::Kind::character ? cp437::from_unicode(step.cp) : std::nullopt;
+    if (byte && *byte >= 32 && *byte != 127) {
+      out.bytes += static_cast<char>(*byte);
+    } else {
+      out.bytes += '?';
+      ++out.unknown;
+    }
+  }
+  return out;
 }
 
 }  // namespace vz

@@ -18,7 +18,15 @@ struct Utf8Reading {
 // later bytes complete, which is then not counted as invalid.
 Utf8Reading read_utf8(std::string_view bytes, bool complete);
 
-// Valid UTF-8 text as code page 437 bytes, "?" for a character that code page 437 lacks.
-std::string utf8_to_cp437(std::string_view text);
+// Text converted from UTF-8 into code page 437.
+struct Cp437Text {
+  std::string bytes;
+  std::size_t unknown = 0;  // characters that became "?"
+};
+
+// Valid UTF-8 text as code page 437 bytes: "?" for a character that code page 437 lacks and for
+// one of several bytes whose code page 437 byte is below 32 or 127 (the glyphs of the control
+// bytes, which would otherwise be stored as those bytes).
+Cp437Text utf8_to_cp437(std::string_view text);
 
 }  // namespace vz

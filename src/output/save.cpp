@@ -130,6 +130,10 @@ void save_dialog(Program& p) {
   // A name that cannot be created (no such folder, a name the system refuses) ends silently, as
   // an existing file does; a file that was created and then failed says so.
   const Outcome outcome = write_document(p);
+  // The PC says nothing of a save that worked; the program's entry tells it after the end.
+  if (outcome == Outcome::saved)
+    p.pc.files.note("saved " + p.SPFL + ": " + std::to_string(p.doc.ANZ) + (p.doc.ANZ == 1 ? " line" : " lines") +
+                    ", code page 437 with CR LF line ends");
   p.SPFL.clear();
   if (outcome == Outcome::failed) show_failure(p);
 }

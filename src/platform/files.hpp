@@ -10,17 +10,31 @@
 
 namespace vz {
 
+// What one read gave: the bytes it read, none at the end of the file; a read that failed gives
+// none and says why.
+struct ReadResult {
+  std::size_t count = 0;
+  std::string error;  // "" unless the read failed
+};
+
 // A file opened for reading.
 class FileReader {
  public:
   virtual ~FileReader() = default;
-  // Reads up to buffer.size() bytes; returns the count, 0 at the end of the file or on an error.
-  virtual std::size_t read(std::span<std::uint8_t> buffer) = 0;
-  // Why the last read failed: "" when it ended at the end of the file.
-  virtual std::string error() const { return {}; }
+  // Reads up to buffer.size() bytes.
+  virtual ReadResult read(std::span<std::uint8_t> buffer) = 0;
   // True for a file that can be read to its end at once (an ordinary file), false for a stream
   // that may never end (a pipe).
   virtual bool has_end() const { return true; }
+  // True for the output of a Linux program (a pipe or a socket), whose lines end in line feeds.
+  virtual bool is_stream() const { return false; }
+};
+
+// A file opened for reading, or why it could not be opened.
+struct OpenedFile {
+  std::unique_ptr<FileReader> reader;  // null when the file could not be opened
+  std::string error;                   // why not, "" when nothing is known (no such file)
+  explicit operator bool() const { return reader != nullptr; }
 };
 
 // A file created for writing.
@@ -44,12 +58,10 @@ class Files {
   // The bare, upper-cased name of the first ordinary file matching the pattern ("*" and "?"
   // allowed in the last component; a pattern ending in ":" or "\" means "*.*"), or "" for none.
   virtual std::string find_first(std::string_view pattern) = 0;
-  // Opens an existing ordinary file for reading, or returns null (open_error() then says why).
-  virtual std::unique_ptr<FileReader> open_read(std::string_view name) = 0;
-  // Why the last open_read failed, "" when nothing is known.
-  virtual std::string open_error() const { return {}; }
-  // The document the program was given on standard input, or null when it has none.
-  virtual std::unique_ptr<FileReader> open_standard_input() { return nullptr; }
+  // Opens an existing ordinary file for reading.
+  virtual OpenedFile open_read(std::string_view name) = 0;
+  // The document the program was given on standard input; no reader when it has none.
+  virtual OpenedFile open_standard_input() { return {}; }
   // The name with each part spelt as the file system holds it, for a line a user may copy.
   virtual std::string stored_name(std::string_view name) { return std::string(name); }
   // Creates a new file exclusively (never replacing anything), or returns null.

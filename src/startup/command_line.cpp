@@ -22,9 +22,10 @@ bool continues_name(std::string_view rest) {
   return std::string_view("_-.~!#$%&'()@^`{}*?").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
-// Deletes every "/Q" of one argument that is the quick switch; true when there was one. Since
-// "/" separates folders, a "/Q" that begins a name ("DOCS/QUOTES.TXT") is part of the path.
-bool take_quick_switch(std::string& argument) {
+// Deletes every "/Q" of one upper-cased argument that is the quick switch, and the same bytes of
+// the argument as typed; true when there was one. Since "/" separates folders, a "/Q" that
+// begins a name ("DOCS/QUOTES.TXT") is part of the path.
+bool take_quick_switch(std::string& argument, std::string& typed) {
   bool found = false;
   for (auto at = argument.find("/Q"); at != std::string::npos; at = argument.find("/Q", at)) {
     if (continues_name(std::string_view(argument).substr(at + 2))) {
@@ -32,6 +33,7 @@ bool take_quick_switch(std::string& argument) {
       continue;
     }
     argument.erase(at, 2);
+    typed.erase(at, 2);
     found = true;
   }
   return found;
@@ -48,6 +50,7 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
     if (line.request != CommandLine::Request::view) return line;
   }
   std::vector<std::string> names;
+  std::vector<std::string> typed;
   bool options = true;  // until "--", which makes every later argument a name
   bool dash = false;
   for (const std::string& a : arguments) {
@@ -61,16 +64,22 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
       return line;
     }
     std::string name = upper_case(a);
-    if (take_quick_switch(name)) line.quick = true;
+    std::string as_typed = a;
+    if (take_quick_switch(name, as_typed)) line.quick = true;
     if (name.empty()) continue;
     if (options && name == "-") dash = true;
     names.push_back(std::move(name));
+    typed.push_back(std::move(as_typed));
   }
   if (dash && names.size() == 1) {
     line.dash = true;
     return line;
   }
   for (const std::string& name : names) line.argument += name;
+  for (const std::string& name : typed) line.typed += (line.typed.empty() ? "" : " ") + name;
+  // A character that code page 437 lacks arrives as a NUL byte, which no name holds.
+  for (char& c : line.typed)
+    if (c == '\0') c = '?';
   return line;
 }
 
@@ -109,11 +118,17 @@ int answer_request(const CommandLine& line, Console& console, std::string_view h
            std::string("       videziza --version     the version"),
            std::string(""),
            std::string("  FILE  letter case does not matter; \\ and / separate folders; * and ? take"),
-           std::string("        the first match. Not found: MERU.HLP, else the first *.TXT of its"),
-           std::string("        folder, else the installed help file (a note on standard error says"),
-           std::string("        which). A name without a dot that names no file is a folder."),
+           std::string("        the first match. A name without a dot that names a file, or as a"),
+           std::string("        pattern matches one (READ*), opens it; one that names or matches no"),
+           std::string("        file is a folder, whose first file is shown. Not found: MERU.HLP, else"),
+           std::string("        the first *.TXT of its folder, else the installed help file (a note"),
+           std::string("        on standard error says which)."),
            std::string("  /Q    quick mode, no fades: before or after FILE, alone or at its end."),
            std::string("  --    ends the options: what follows is a name."),
+           std::string(""),
+           std::string("Keys: Esc, F10 or Alt+X leave; Up, Down, PgUp, PgDn, Home, End move; H or F1"),
+           std::string("      the help panel; S save; P print; Space the screensaver; Ctrl+C ends at"),
+           std::string("      once, Ctrl+Z suspends."),
            std::string(""),
            std::string("Environment:"),
            std::string("  VIDEZIZA_DISPLAY       terminal (the default), window (a window of the PC's"),

@@ -17,6 +17,9 @@ struct CommandLine {
   // The DOS argument: every argument upper-cased, its quick switches removed, all of them joined
   // without the blanks between them (a blank inside an argument stays).
   std::string argument;
+  // The name as the user typed it, for the notes: the same arguments in their own letter case,
+  // joined by blanks, with "?" for a character that code page 437 lacks.
+  std::string typed;
   bool quick = false;  // "/Q"
   bool dash = false;   // "-" as the whole name: the document on standard input
   // No name while standard input holds a document: read from it too (the program's entry decides).

@@ -93,6 +93,7 @@ int run_program(Platform& platform, const CommandLine& command_line) {
   p.pc.console.clear();
 
   p.argument = command_line.argument;
+  p.typed_name = command_line.typed;
   if (command_line.quick) {
     p.LOOPS = 0;
   } else {

@@ -49,6 +49,7 @@ void prepare_first_page(Program& p) {
         XPRINT2(p.pc.video, s.BBPR, s.BBSP, "%");
     }
   }
+  if (p.keep_typed_keys) return;
   while (p.pc.keyboard.poll()) {
   }
 }

@@ -83,77 +83,59 @@ TEST_P(NuminTable, GivesTheValueOfEachCase) {
   }
 }
 
-// Ü is 154 (0x9A) and ß 225 (0xE1) in code page 437.
+// The colour words by their properties. Ü is 154 (0x9A) and ß 225 (0xE1) in code page 437.
+const std::string kUe = "\x9A";
+
+// The sixteen colours of the PC in their order, by their English names: a word's number is its
+// place.
+TEST(NuminWords, EnglishNamesFollowThePcsColourOrder) {
+  const std::string order[] = {"BLACK",    "BLUE",        "GREEN",       "CYAN",      "RED",        "PURPLE",
+                               "YELLOW",   "LIGHTGRAY",   "GRAY",        "LIGHTBLUE", "LIGHTGREEN", "LIGHTCYAN",
+                               "LIGHTRED", "LIGHTPURPLE", "LIGHTYELLOW", "WHITE"};
+  for (int n = 0; n < 16; ++n) EXPECT_EQ(NUMIN(order[n]), n) << order[n];
+}
+
+// Every other word means the colour of the first word of its group; the switch words are the
+// numbers 0 and 1.
+TEST(NuminWords, OtherWordsMeanTheSameColour) {
+  const std::vector<std::vector<std::string>> groups = {
+      {"BLACK", "SCHWARZ", "NO", "OFF", "AUS", "NEIN", "FALSE"},
+      {"BLUE", "BLAU", "DUNKELBLAU", "YES", "JA", "AN", "ON", "EIN", "TRUE"},
+      {"GREEN", "GR" + kUe + "N", "DUNKELGR" + kUe + "N"},
+      {"CYAN", "ZYAN", "T" + kUe + "RKIS"},
+      {"RED", "ROT", "DUNKELROT"},
+      {"PURPLE", "MAGENTA", "VIOLETT", "LILA"},
+      {"YELLOW", "BROWN", "BRAUN"},
+      {"LIGHTGRAY", "HELLGRAU"},
+      {"GRAY", "GRAU", "DUNKELGRAU"},
+      {"LIGHTBLUE", "HELLBLAU"},
+      {"LIGHTGREEN", "HELLGR" + kUe + "N"},
+      {"LIGHTCYAN", "HELLZYAN", "HELLT" + kUe + "RKIS"},
+      {"LIGHTRED", "HELLROT", "ROSA"},
+      {"LIGHTPURPLE", "HELLILA", "HELLVIOLETT", "HELLMAGENTA"},
+      {"LIGHTYELLOW", "GELB"},
+      {"WHITE", "WEI\xE1", "WEISS"},
+  };
+  for (const auto& group : groups)
+    for (const std::string& word : group) EXPECT_EQ(NUMIN(word), NUMIN(group.front())) << word;
+  // HELL and LIGHT are the bright half, 8 places on; DUNKEL is the colour itself.
+  for (const std::string& colour :
+       std::vector<std::string>{"BLAU", "GR" + kUe + "N", "ZYAN", "T" + kUe + "RKIS", "ROT"})
+    EXPECT_EQ(NUMIN("HELL" + colour), NUMIN(colour) + 8) << colour;
+  for (const std::string colour : {"BLUE", "GREEN", "CYAN", "RED", "PURPLE", "YELLOW"})
+    EXPECT_EQ(NUMIN("LIGHT" + colour), NUMIN(colour) + 8) << colour;
+}
+
+// The words of the shipped documents' headers.
+TEST(NuminWords, WordsOfTheShippedHeaders) {
+  const std::pair<std::string, int> words[] = {
+      {"WEISS", 15},    {"BLAU", 1}, {"HELLGRAU", 7}, {"SCHWARZ", 0},
+      {"HELLZYAN", 11}, {"ZYAN", 3}, {"ROT", 4},      {"GELB", 14},
+  };
+  for (const auto& [word, value] : words) EXPECT_EQ(NUMIN(word), value) << word;
+}
+
 const NuminGroup kNuminGroups[] = {
-    {"EveryWordOfTheTable",
-     {
-         {"BLACK", 0},
-         {"SCHWARZ", 0},
-         {"OFF", 0},
-         {"AUS", 0},
-         {"NEIN", 0},
-         {"NO", 0},
-         {"FALSE", 0},
-         {"BLUE", 1},
-         {"BLAU", 1},
-         {"DUNKELBLAU", 1},
-         {"JA", 1},
-         {"AN", 1},
-         {"ON", 1},
-         {"EIN", 1},
-         {"YES", 1},
-         {"TRUE", 1},
-         {"GREEN", 2},
-         {"GR\x9A"
-          "N",
-          2},
-         {"DUNKELGR\x9A"
-          "N",
-          2},
-         {"CYAN", 3},
-         {"ZYAN", 3},
-         {"T\x9A"
-          "RKIS",
-          3},
-         {"RED", 4},
-         {"ROT", 4},
-         {"DUNKELROT", 4},
-         {"PURPLE", 5},
-         {"MAGENTA", 5},
-         {"VIOLETT", 5},
-         {"LILA", 5},
-         {"YELLOW", 6},
-         {"BROWN", 6},
-         {"BRAUN", 6},
-         {"LIGHTGRAY", 7},
-         {"HELLGRAU", 7},
-         {"GRAY", 8},
-         {"DUNKELGRAU", 8},
-         {"GRAU", 8},
-         {"LIGHTBLUE", 9},
-         {"HELLBLAU", 9},
-         {"LIGHTGREEN", 10},
-         {"HELLGR\x9A"
-          "N",
-          10},
-         {"LIGHTCYAN", 11},
-         {"HELLZYAN", 11},
-         {"HELLT\x9A"
-          "RKIS",
-          11},
-         {"LIGHTRED", 12},
-         {"HELLROT", 12},
-         {"ROSA", 12},
-         {"LIGHTPURPLE", 13},
-         {"HELLILA", 13},
-         {"HELLVIOLETT", 13},
-         {"HELLMAGENTA", 13},
-         {"LIGHTYELLOW", 14},
-         {"GELB", 14},
-         {"WHITE", 15},
-         {"WEI\xE1", 15},
-         {"WEISS", 15},
-     }},
     {"WordsMatchOnlyWhole",
      {
          {"", 0},

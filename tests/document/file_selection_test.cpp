@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -84,6 +86,9 @@ TEST_F(FileSelectionTest, ChoosesTheNamedFileOrAFallbackInItsFolder) {
       // A name without a dot is a folder only where it names no file.
       {"LICENSE", "LICENSE"},
       {"DOCS/README", "DOCS/README"},
+      // ... or, as a pattern, matches one: the first match.
+      {"LICEN?E", "LICENSE"},
+      {"DOCS/READ*", "DOCS/README"},
   };
   for (const auto& c : cases) EXPECT_EQ(select(c.argument), c.chosen) << c.argument;
   EXPECT_TRUE(machine.console.log.empty());
@@ -181,6 +186,45 @@ TEST_F(InstalledHelpTest, IsTheLastChoice) {
   ASSERT_TRUE(load_document(p));
   EXPECT_EQ(p.doc.ANZ, 1);
   EXPECT_EQ(p.doc.T(1), "installed help");
+}
+
+// The notes name the file as the user typed it, and say which file was shown where the user named
+// none, or a folder.
+TEST_F(InstalledHelpTest, NotesNameWhatWasTypedAndWhatWasShown) {
+  data.write("MERU.HLP", "installed help\r\n");
+  const std::string installed = data.path() + "/MERU.HLP";
+  dir.make_folder("docs");
+  dir.write("docs/MyNotes.txt", "n");
+  dir.write("saved.txt", "s");
+  const struct {
+    std::string argument;
+    std::string typed;
+    std::vector<std::string> notes;
+  } cases[] = {
+      {"NOSUCH", "nosuch", {"nosuch was not found; shown instead: " + installed}},
+      {"/DEV/NULL", "/dev/null", {"/dev/null was not found; shown instead: " + installed}},
+      {std::string("\0.TXT", 5), "?.txt", {"?.txt was not found; shown instead: saved.txt"}},
+      {"DOCS/NOSUCH.TXT", "docs/nosuch.txt", {"docs/nosuch.txt was not found; shown instead: docs/MyNotes.txt"}},
+      {"", "", {"no file was named and there is no MERU.HLP here; shown: saved.txt"}},
+      {"DOCS", "docs", {"docs is a folder; shown: docs/MyNotes.txt"}},
+      {"DOCS/", "docs/", {"docs/ is a folder; shown: docs/MyNotes.txt"}},
+      {"SAVED.TXT", "saved.txt", {}},
+  };
+  for (const auto& c : cases) {
+    p.typed_name = c.typed;
+    EXPECT_NE(select(c.argument), "FAIL") << c.typed;
+    EXPECT_EQ(files.take_notes(), c.notes) << c.typed;
+  }
+  // The loader's notes name the file by the same rule: as typed, or as stored where the name was
+  // a pattern.
+  for (const auto& [argument, typed, shown] :
+       {std::tuple{"SAVED.TXT", "Saved.txt", "Saved.txt"}, std::tuple{"S*.TXT", "s*.txt", "saved.txt"},
+        std::tuple{"", "", "saved.txt"}}) {
+    p.typed_name = typed;
+    EXPECT_NE(select(argument), "FAIL") << typed;
+    EXPECT_EQ(p.shown_name, shown) << typed;
+  }
+  files.take_notes();
 }
 
 TEST_F(InstalledHelpTest, ADataFolderWithoutTheHelpFileStillEndsWithTheMessage) {

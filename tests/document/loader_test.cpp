@@ -173,41 +173,49 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->size(), 1000u);
     EXPECT_EQ(lines->back(), "L1000");
+    EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
 
     lines = load(numbered(1001, end));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->size(), 1000u);
     EXPECT_EQ(lines->back(), "L1000");
+    EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{"DOC.TXT has 1001 lines; shown: the first 1000"});
   }
   // What follows line 1000 is not read, so it cannot be refused.
   auto lines = load(numbered(1000, "\r\n") + std::string(500, 'x'));
   ASSERT_TRUE(lines);
   EXPECT_EQ(lines->size(), 1000u);
+  machine.files.take_notes();
+  // The rest is counted only for a megabyte or so: the first screen does not wait for it.
+  ASSERT_TRUE(load(numbered(1000, "\r\n") + std::string(2u << 20, 'x')));
+  EXPECT_EQ(machine.files.take_notes(),
+            std::vector<std::string>{"DOC.TXT has more than 1000 lines; shown: the first 1000"});
 }
 
-// A refused file whose lines end in line feeds alone gets a note with the way to convert it; a
-// file that is not such text does not.
-TEST_F(LoaderTest, RefusedLineFeedTextIsNoted) {
+// A refused file whose lines end in line feeds alone gets a note with the way to show it; a refused
+// text with a long line, one with the way to fold it; a file that is no text, none.
+TEST_F(LoaderTest, RefusedTextIsNoted) {
   std::string many;
   for (int n = 0; n < 300; ++n) many += "a line of text\n";
+  const std::string line_feeds =
+      "DOC.TXT has line feeds alone as line ends, which end lines only in a pipe: cat doc.txt | videziza";
+  const std::string fold = "; fold the lines on the way: fold -w 100 doc.txt | videziza";
   const struct {
     std::string bytes;
-    bool noted;
+    std::vector<std::string> notes;
   } cases[] = {
-      {many, true},
-      {std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n", true},
-      {std::string(60, 'a') + "\n" + std::string(1, '\0') + std::string(60, 'b') + "\n", false},  // binary
-      {std::string(120, 'a') + "\n" + std::string(60, 'b') + "\n", false},                        // no line of text
-      {"first\r\n" + many, false},                                                                // its lines end in CR
+      {many, {line_feeds}},
+      {std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n", {line_feeds}},
+      {std::string(60, 'a') + "\n" + std::string(1, '\0') + std::string(60, 'b') + "\n", {}},  // binary
+      {std::string(120, 'a') + "\n" + std::string(60, 'b') + "\n",
+       {"DOC.TXT has a line longer than 100 characters" + fold}},
+      {"first\r\n" + many, {"DOC.TXT has a line longer than 100 characters" + fold}},
+      {"first\r\n" + std::string(101, 'x') + "\r\n", {"DOC.TXT has a line longer than 100 characters (line 2)" + fold}},
+      {"first\r\n" + std::string(101, '\x01') + "\r\n", {}},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(load(c.bytes, "DOC.TXT"));
-    const auto notes = machine.files.take_notes();
-    EXPECT_EQ(notes.size(), c.noted ? 1u : 0u) << c.bytes.substr(0, 30);
-    if (c.noted && !notes.empty()) {
-      EXPECT_EQ(notes[0],
-                "DOC.TXT has line feeds alone as line ends; convert it with: sed 's/$/\\r/' doc.txt > doc-dos.txt");
-    }
+    EXPECT_EQ(machine.files.take_notes(), c.notes) << c.bytes.substr(0, 30);
   }
 }
 
@@ -225,17 +233,17 @@ class EndlessFiles final : public Files {
   class Reader final : public FileReader {
    public:
     explicit Reader(std::size_t& total) : total_(total) {}
-    std::size_t read(std::span<std::uint8_t> buffer) override {
+    ReadResult read(std::span<std::uint8_t> buffer) override {
       std::fill(buffer.begin(), buffer.end(), std::uint8_t{'a'});
       total_ += buffer.size();
-      return buffer.size();
+      return {buffer.size(), {}};
     }
 
    private:
     std::size_t& total_;
   };
   std::string find_first(std::string_view) override { return "ENDLESS.TXT"; }
-  std::unique_ptr<FileReader> open_read(std::string_view) override { return std::make_unique<Reader>(bytes_read); }
+  OpenedFile open_read(std::string_view) override { return {std::make_unique<Reader>(bytes_read), {}}; }
   std::unique_ptr<FileWriter> create_new(std::string_view) override { return nullptr; }
 
   std::size_t bytes_read = 0;
@@ -249,6 +257,152 @@ TEST_F(LoaderTest, RefusesALongLineWithoutReadingTheRest) {
   p.argument = "ENDLESS.TXT";
   EXPECT_FALSE(load_document(p));
   EXPECT_LE(endless.bytes_read, 64u * 1024u);
+}
+
+// A document given as a run of reads: each read gives at most `chunk` bytes, and once the bytes
+// are given out a read fails with `error` (none: the end of the file). It comes from a pipe or
+// from a file, as a file or on standard input.
+class ScriptedFiles final : public Files {
+ public:
+  struct Script {
+    std::string bytes;
+    std::size_t chunk = 8192;
+    bool stream = false;
+    std::string error;
+  };
+  class Reader final : public FileReader {
+   public:
+    explicit Reader(const Script& script) : script_(script) {}
+    ReadResult read(std::span<std::uint8_t> buffer) override {
+      const std::size_t n = std::min({buffer.size(), script_.chunk, script_.bytes.size() - at_});
+      if (n == 0) return {0, script_.error};
+      std::copy_n(script_.bytes.begin() + static_cast<long>(at_), n, buffer.begin());
+      at_ += n;
+      return {n, {}};
+    }
+    bool has_end() const override { return !script_.stream; }
+    bool is_stream() const override { return script_.stream; }
+
+   private:
+    const Script& script_;
+    std::size_t at_ = 0;
+  };
+  std::string find_first(std::string_view) override { return "DOC.TXT"; }
+  OpenedFile open_read(std::string_view) override { return {std::make_unique<Reader>(script), {}}; }
+  OpenedFile open_standard_input() override { return {std::make_unique<Reader>(script), {}}; }
+  std::unique_ptr<FileWriter> create_new(std::string_view) override { return nullptr; }
+
+  Script script;
+};
+
+// What a load gave: its lines (nothing when it was refused) and its notes.
+struct Load {
+  std::optional<Lines> lines;
+  std::vector<std::string> notes;
+  bool operator==(const Load&) const = default;
+};
+
+void PrintTo(const Load& l, std::ostream* os) {
+  *os << ::testing::PrintToString(l.lines) << " notes " << ::testing::PrintToString(l.notes);
+}
+
+class ScriptedLoadTest : public LoaderTest {
+ protected:
+  Load load_script(const ScriptedFiles::Script& script, bool from_standard_input = false) {
+    files.script = script;
+    Program p(scripted);
+    p.argument = "DOC.TXT";
+    Load out;
+    if (load_document(p, from_standard_input)) {
+      out.lines.emplace();
+      for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->push_back(p.doc.T(n));
+    }
+    out.notes = files.take_notes();
+    return out;
+  }
+
+  ScriptedFiles files;
+  Platform scripted{machine.console,   files,         machine.video, machine.keyboard, machine.printer,
+                    machine.stopwatch, machine.random};
+};
+
+// The output of a Linux program through a pipe has its lines ended by line feeds alone; a file,
+// on standard input too, keeps the DOS rule and its note.
+TEST_F(ScriptedLoadTest, LineFeedsEndLinesOnlyInAPipe) {
+  const std::string unix_text = "1\n2\r\n3\r4\n" + std::string(90, 'x') + "\n";
+  std::string long_unix;
+  for (int n = 0; n < 30; ++n) long_unix += "some line\n";
+  const std::string folded = "a\nb\n" + std::string(101, 'c') + "\nd\n";
+  const std::string fold_note =
+      "- has a line longer than 100 characters (line 3); fold the lines on the way: ... | fold -w 100 | videziza";
+  const std::string pipe_note =
+      "- has line feeds alone as line ends, which end lines only in a pipe: cat FILE | videziza";
+  const struct {
+    std::string bytes;
+    bool stream;
+    Load expected;
+  } cases[] = {
+      {unix_text, true, {Lines{"1", "2", "3", "4", std::string(90, 'x')}, {}}},
+      {unix_text, false, {Lines{"1\n2", "3", "4\n" + std::string(90, 'x') + "\n"}, {}}},
+      {long_unix, true, {Lines(30, "some line"), {}}},
+      {long_unix, false, {std::nullopt, {pipe_note}}},
+      {folded, true, {std::nullopt, {fold_note}}},
+      {"a\n" + std::string(101, '\0') + "\n", true, {std::nullopt, {}}},  // no text: no fold
+      {"a\r\n" + std::string(101, 'c'),
+       false,
+       {std::nullopt,
+        {"- has a line longer than 100 characters (line 2); "
+         "fold the lines on the way: ... | fold -w 100 | videziza"}}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(load_script({c.bytes, 8192, c.stream, ""}, true), c.expected) << ::testing::PrintToString(c.bytes);
+  }
+}
+
+// What the loader makes of a document does not depend on how its bytes arrive: every chunking of
+// the same bytes gives the same lines and notes.
+TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
+  std::string short_then_long;
+  for (int n = 0; n < 50; ++n) short_then_long += "a\n";
+  short_then_long += std::string(300, 'b') + "\n";
+  const std::string cases[] = {
+      short_then_long,
+      "\xEF\xBB\xBF" + std::string(100, 'a') + "\r\n\xC3\xA4",
+      std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n",
+      "x\r\n" + std::string(50, ' ') + "\xC3" + std::string(200, ' ') + "\xA4\r\n",
+      numbered_text(1200),
+  };
+  for (const std::string& bytes : cases) {
+    for (const bool stream : {false, true}) {
+      const Load whole = load_script({bytes, 1 << 20, stream, ""});
+      for (const std::size_t chunk : {1, 2, 3, 7, 101}) {
+        EXPECT_EQ(load_script({bytes, chunk, stream, ""}), whole)
+            << chunk << "-byte reads of " << ::testing::PrintToString(bytes.substr(0, 30));
+      }
+    }
+  }
+}
+
+// The shipped documents end their lines in CR LF: through a pipe they are the same lines.
+TEST_F(ScriptedLoadTest, ShippedDocumentsAreTheSameThroughAPipe) {
+  std::vector<std::string> names{"MERU.HLP"};
+  for (const auto& entry : std::filesystem::directory_iterator(VIDEZIZA_SOURCE_DIR "/samples"))
+    names.push_back("samples/" + entry.path().filename().string());
+  for (const std::string& name : names) {
+    std::ifstream in(VIDEZIZA_SOURCE_DIR "/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    const Load from_file = load_script({bytes, 8192, false, ""});
+    ASSERT_TRUE(from_file.lines) << name;
+    EXPECT_EQ(load_script({bytes, 8192, true, ""}).lines, from_file.lines) << name;
+  }
+}
+
+TEST_F(ScriptedLoadTest, AReadThatFailsIsNoted) {
+  EXPECT_EQ(
+      load_script({"first\r\nsecond", 6, false, "Input/output error"}),
+      (Load{Lines{"first", "second"}, {"DOC.TXT cannot be read (Input/output error); shown as far as it was read"}}));
+  EXPECT_EQ(load_script({"", 6, false, "Input/output error"}),
+            (Load{Lines{""}, {"DOC.TXT cannot be read (Input/output error); shown empty"}}));
 }
 
 // A document is UTF-8 when all the bytes loading reads are valid UTF-8 with at least one character
@@ -289,6 +443,13 @@ TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
            "\r\nok\r\n\x84\r\n",
        std::nullopt},
       {"cut \xC3\r\n", Lines{"cut \xC3"}},
+      // A sequence cut at a line end is no character, even in a document that held one before.
+      {"\xC3\xA9\r\ncut \xC3", Lines{"\xC3\xA9", "cut \xC3"}},
+      // The byte order mark is no character of the first line, and only there is it a mark.
+      {"\xEF\xBB\xBF" + std::string(100, 'a'), Lines{std::string(100, 'a')}},
+      {"\xEF\xBB\xBF" + std::string(99, 'a') + ae, Lines{std::string(99, 'a') + "\x84"}},
+      {"\xEF\xBB\xBF" + std::string(101, 'a'), std::nullopt},
+      {ae + "\r\n\xEF\xBB\xBFx", Lines{"\x84", "?x"}},
       {"\xE2\x94\r\n", Lines{"\xE2\x94"}},
   };
   for (const auto& c : cases) EXPECT_EQ(load(c.bytes), c.lines) << ::testing::PrintToString(c.bytes.substr(0, 40));
@@ -302,6 +463,23 @@ TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
   auto beyond = load(ae + "\r\n" + numbered_text(999) + "\x84\r\n");
   ASSERT_TRUE(beyond);
   EXPECT_EQ(beyond->front(), "\x84");
+}
+
+// A converted character never becomes a control byte or 127: the glyphs of those bytes are shown
+// as "?", like a character that code page 437 lacks, and a note counts them.
+TEST_F(LoaderTest, ConvertedSymbolsNeverBecomeControlBytes) {
+  // ○ ♪ → ♀ ← ⌂ ☺, then € (not in code page 437), then ä and a real tab, which stay.
+  const std::string symbols =
+      "\xE2\x97\x8B\xE2\x99\xAA\xE2\x86\x92\xE2\x99\x80\xE2\x86\x90\xE2\x8C\x82\xE2\x98\xBA"
+      "\xE2\x82\xAC\xC3\xA4\tx";
+  EXPECT_EQ(load(symbols + "\r\nend"), (Lines{"????????\x84       x", "end"}));
+  EXPECT_EQ(machine.files.take_notes(),
+            std::vector<std::string>{"DOC.TXT is UTF-8; 8 characters that code page 437 cannot show became \"?\""});
+  EXPECT_EQ(load("\xC3\xA4\xE2\x82\xAC"), Lines{"\x84?"});
+  EXPECT_EQ(machine.files.take_notes(),
+            std::vector<std::string>{"DOC.TXT is UTF-8; 1 character that code page 437 cannot show became \"?\""});
+  EXPECT_TRUE(load("\xC3\xA4"));
+  EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
 }
 
 // Every shipped document is code page 437 with box drawing and umlauts: the UTF-8 rule leaves it

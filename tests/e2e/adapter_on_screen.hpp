@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pc/text_adapter.hpp"
-#include "vterm_screen.hpp"
+#include "terminal_screen.hpp"
 
 namespace vz::testing {
 
@@ -12,12 +12,12 @@ namespace vz::testing {
 // last row where the terminal is too small); returns the first difference found, or "". Colours
 // are direct (24-bit) or the nearest of 256; dwl_drawn: the writer drew 40 columns as
 // double-width lines.
-std::string difference(const TextAdapter& video, const VtScreen& screen, bool direct, bool dwl_drawn = false);
+std::string difference(const TextAdapter& video, const TerminalScreen& screen, bool direct, bool dwl_drawn = false);
 
 // The same for one-colour output (40 columns two terminal columns per cell): no colour anywhere,
 // reverse video where a cell's background is lighter than its foreground in the palette in effect,
 // bold for the foregrounds 8 to 15, blinking as the adapter says, a glyph in its background's own
 // colour blank, the border plain and the size notice reversed.
-std::string one_colour_difference(const TextAdapter& video, const VtScreen& screen);
+std::string one_colour_difference(const TextAdapter& video, const TerminalScreen& screen);
 
 }  // namespace vz::testing

@@ -83,7 +83,24 @@ TEST(StandardInput, IsTheDocumentFromAPipeOrAFile) {
   // The same loading rules, and the name "-" in the messages.
   const Outcome wide = run_without_terminal({"-"}, folder.path(), -1, pipe_holding(std::string(101, 'x')));
   EXPECT_EQ(wide.exit_code, 7);
-  EXPECT_EQ(wide.err, "Error: -" + kLoadError);
+  EXPECT_EQ(wide.err, "Error: -" + kLoadError +
+                          "videziza: - has a line longer than 100 characters (line 1); fold the lines on the way: ... "
+                          "| fold -w 100 | videziza\n");
+  // Line feeds alone end lines in a pipe, the output of a Linux program; a file on standard input
+  // keeps the DOS rule, and its note shows the pipe.
+  std::string unix_text;
+  for (int n = 1; n <= 30; ++n) unix_text += "line " + std::to_string(n) + "\n";
+  folder.write("UNIX.TXT", unix_text);
+  const Outcome unix_piped = run_without_terminal({}, folder.path(), -1, pipe_holding(unix_text));
+  EXPECT_EQ(unix_piped.exit_code, 0);
+  EXPECT_EQ(unix_piped.out.substr(0, 14), "line 1\nline 2\n");
+  const int unix_file = ::open((folder / "UNIX.TXT").c_str(), O_RDONLY);
+  const Outcome unix_redirected = run_without_terminal({}, folder.path(), -1, unix_file);
+  ::close(unix_file);
+  EXPECT_EQ(unix_redirected.exit_code, 7);
+  EXPECT_EQ(unix_redirected.err, "Error: -" + kLoadError +
+                                     "videziza: - has line feeds alone as line ends, which end lines only in a pipe: "
+                                     "cat FILE | videziza\n");
 }
 
 // Keys come from the terminal while the document comes through a pipe; a pipe that sends
@@ -103,6 +120,31 @@ TEST(StandardInput, KeysComeFromTheTerminal) {
   EXPECT_TRUE(same_settings(slow.initial_termios(), slow.current_termios()));
 }
 
+// Keys typed while a slow pipe is still sending are kept for the first page: the help key opens
+// the panel once the document is shown, and Esc then ends the viewer at once.
+TEST(StandardInput, KeysTypedWhileThePipeSendsAreKept) {
+  TempFolder folder;
+  const std::string viewer = VIDEZIZA_BINARY;
+  const std::string slow_pipe = "(printf 'first\\r\\n'; sleep 1; printf 'second\\r\\n') | " + viewer + " /q";
+  PtyProgram help({"-c", slow_pipe}, folder.path(), 25, 80, {}, "/bin/sh");
+  help.settle(200);
+  help.send("h");
+  ASSERT_TRUE(help.wait_for([](const VtScreen& s) { return s.row_text(0).find("first") == 0; }));
+  EXPECT_TRUE(help.wait_for([](const VtScreen& s) {
+    for (int row = 0; row < 25; ++row)
+      if (s.row_text(row).find("Press [P] to Print") != std::string::npos) return true;
+    return false;
+  })) << help.settle();
+  help.send("\x1b");
+  help.send("\x1b");
+  EXPECT_EQ(help.wait_exit(), 0);
+
+  PtyProgram leave({"-c", slow_pipe}, folder.path(), 25, 80, {}, "/bin/sh");
+  leave.settle(200);
+  leave.send("\x1b");
+  EXPECT_EQ(leave.wait_exit(3000), 0);
+}
+
 // One line on standard error for each thing done in place of what was asked; the exit codes stay.
 TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
   TempFolder folder;
@@ -117,16 +159,24 @@ TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
     int code;
     std::string err;
   } cases[] = {
-      {{"nosuch.txt"}, -1, 0, "videziza: NOSUCH.TXT was not found; shown instead: meru.hlp\n"},
-      {{"/proc/self/mem"}, -1, 0, "videziza: /PROC/SELF/MEM cannot be read (Input/output error); shown empty\n"},
-      {{"long.txt"}, -1, 0, "videziza: LONG.TXT has 1500 lines; shown: the first 1000\n"},
+      {{"nosuch.txt"}, -1, 0, "videziza: nosuch.txt was not found; shown instead: meru.hlp\n"},
+      {{"\xE2\x82\xAC.txt"}, -1, 0, "videziza: ?.txt was not found; shown instead: meru.hlp\n"},
+      {{"/proc/self/mem"}, -1, 0, "videziza: /proc/self/mem cannot be read (Input/output error); shown empty\n"},
+      {{"long.txt"}, -1, 0, "videziza: long.txt has 1500 lines; shown: the first 1000\n"},
       {{"-"}, pipe_holding(numbered_lines(1500)), 0, "videziza: - has more than 1000 lines; shown: the first 1000\n"},
+      {{"-"}, pipe_holding(unix_text), 0, ""},
+      {{"-"},
+       pipe_holding("short\n" + std::string(120, 'x') + "\n"),
+       7,
+       "Error: -" + kLoadError +
+           "videziza: - has a line longer than 100 characters (line 2); fold the lines on the way: ... | fold "
+           "-w 100 | videziza\n"},
       {{"unix notes.txt"},
        -1,
        7,
        "Error: UNIX NOTES.TXT" + kLoadError +
-           "videziza: UNIX NOTES.TXT has line feeds alone as line ends; convert it with: sed 's/$/\\r/' "
-           "'unix notes.txt' > 'unix notes-dos.txt'\n"},
+           "videziza: unix notes.txt has line feeds alone as line ends, which end lines only in a pipe: cat "
+           "'unix notes.txt' | videziza\n"},
   };
   for (const auto& c : cases) {
     const Outcome r = run_without_terminal(c.args, folder.path(), -1, c.in_fd);
@@ -146,7 +196,7 @@ TEST(NotesAfterTheEnd, FollowTheViewerInATerminal) {
   EXPECT_EQ(p.wait_exit(), 0);
   p.settle();
   const std::string& out = p.output();
-  const auto note = out.find("videziza: NOSUCH.TXT was not found; shown instead: MERU.HLP");
+  const auto note = out.find("videziza: nosuch.txt was not found; shown instead: MERU.HLP");
   ASSERT_NE(note, std::string::npos) << out;
   EXPECT_LT(out.find("bye"), note);
   EXPECT_LT(out.rfind("\x1b[?1049l"), note);

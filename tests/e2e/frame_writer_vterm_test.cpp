@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <random>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "adapter_on_screen.hpp"
+#include "dec_screen.hpp"
 #include "pc/cp437.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/frame_writer.hpp"
@@ -33,6 +35,29 @@ void write_row(TextAdapter& video, int row, const std::string& text, std::uint8_
 struct AlternateScreen : VtScreen {
   AlternateScreen(int rows, int columns) : VtScreen(rows, columns) { feed(esc::kEnterAlternateScreen); }
 };
+
+// The terminals the replays run through: libvterm, and the strict model with and without
+// background colour erase (the writer told so).
+enum class Model { libvterm, dec, dec_without_bce };
+
+std::unique_ptr<TerminalScreen> make_screen(Model model, int rows, int columns) {
+  std::unique_ptr<TerminalScreen> screen;
+  if (model == Model::libvterm)
+    screen = std::make_unique<VtScreen>(rows, columns);
+  else
+    screen = std::make_unique<DecScreen>(rows, columns, model == Model::dec);
+  screen->feed(esc::kEnterAlternateScreen);
+  return screen;
+}
+
+TerminalTraits for_model(TerminalTraits traits, Model model) {
+  traits.background_erase = model != Model::dec_without_bce;
+  return traits;
+}
+
+std::string model_name(Model model) {
+  return model == Model::libvterm ? "libvterm" : model == Model::dec ? "dec" : "dec_without_bce";
+}
 
 TEST(FrameWriterInATerminal, EveryByteShowsItsGlyphInEveryColourPair) {
   for (bool direct : {true, false}) {
@@ -105,34 +130,85 @@ TEST(FrameWriterInATerminal, TheSizeNoticeSaysWhatIsNeededAndWhatThereIs) {
 }
 
 // Windows below a title bar, above a help bar, or the whole screen, in terminals of the PC
-// screen's size and larger: line steps either way move the rows in the terminal and never hand
-// one to its scrollback.
+// screen's size and larger, with and without background colour erase: line steps either way move
+// the rows in the terminal and never hand one to its scrollback.
 TEST(FrameWriterInATerminal, LineStepsMoveTheWindowRowsWithoutScrollback) {
   struct Window {
     int top;
     int bottom;
   };
-  for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
-    for (const Window w : {Window{1, 23}, Window{0, 24}, Window{0, 23}, Window{1, 24}}) {
+  for (const Model model : {Model::libvterm, Model::dec, Model::dec_without_bce}) {
+    for (const auto& [rows, columns] : {std::pair{25, 80}, std::pair{30, 100}}) {
+      for (const Window w : {Window{1, 23}, Window{0, 24}, Window{0, 23}, Window{1, 24}}) {
+        TextAdapter video;
+        video.set_cursor_shape(TextAdapter::kCursorHidden);
+        for (int r = 0; r < 25; ++r)
+          write_row(video, r, r < w.top || r > w.bottom ? " Bar" : "line " + std::to_string(r), 0x70);
+        const auto screen = make_screen(model, rows, columns);
+        FrameWriter writer(for_model(TerminalTraits{ColourDepth::direct, true}, model));
+        screen->feed(writer.frame(video, video.take_scrolls(), rows, columns));
+        const std::string where =
+            model_name(model) + " window " + std::to_string(w.top) + "-" + std::to_string(w.bottom);
+        for (int step = 0; step < 30; ++step) {
+          const bool up = step % 3 != 2;
+          video.scroll(w.top, 0, w.bottom, 79, up, 0);
+          write_row(video, up ? w.bottom : w.top, "line " + std::to_string(100 + step) + " of the document", 0x17);
+          const std::string out = writer.frame(video, video.take_scrolls(), rows, columns);
+          screen->feed(out);
+          ASSERT_EQ(difference(video, *screen, true), "") << where << " step " << step;
+          // The moved rows are not drawn: only the new row (every cell of it where erases do not
+          // give the background).
+          EXPECT_LT(out.size(), model == Model::dec_without_bce ? 260u : 110u) << out;
+        }
+        EXPECT_EQ(screen->scrollback_lines(), 0) << where;
+        EXPECT_EQ(screen->unrecognised(), 0) << where;
+      }
+    }
+  }
+}
+
+// Steps whose right drawing libvterm cannot tell from a wrong one, each through every terminal:
+// a new row equal to the row it replaces (nothing of the record says it is drawn), a step down
+// by IL in a terminal wider than the screen (the cursor goes to the left margin), a window of one
+// row (a one-row scroll region is refused), and in one colour a row of reversed blanks (an erase
+// takes no reverse video).
+TEST(FrameWriterInATerminal, StepsThatOnlyAStrictTerminalTells) {
+  struct Case {
+    const char* name;
+    int rows;
+    int columns;
+    int top;
+    int bottom;
+    bool up;
+    bool one_colour;
+    bool same_row;  // the new row shows what the row it replaces showed
+    std::uint8_t new_row_attr;
+  };
+  const Case cases[] = {
+      {"new row as the old", 25, 80, 1, 24, true, false, true, 0x17},
+      {"down by IL beside the border", 25, 100, 1, 24, false, false, false, 0x17},
+      {"one-row window", 25, 80, 5, 5, true, false, false, 0x17},
+      {"reversed blanks in one colour", 25, 80, 1, 23, true, true, false, 0x70},
+  };
+  for (const Model model : {Model::libvterm, Model::dec, Model::dec_without_bce}) {
+    for (const Case& k : cases) {
       TextAdapter video;
       video.set_cursor_shape(TextAdapter::kCursorHidden);
-      for (int r = 0; r < 25; ++r)
-        write_row(video, r, r < w.top || r > w.bottom ? " Bar" : "line " + std::to_string(r), 0x70);
-      AlternateScreen screen(rows, columns);
-      FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
-      screen.feed(writer.frame(video, video.take_scrolls(), rows, columns));
-      for (int step = 0; step < 30; ++step) {
-        const bool up = step % 3 != 2;
-        video.scroll(w.top, 0, w.bottom, 79, up, 0);
-        write_row(video, up ? w.bottom : w.top, "line " + std::to_string(100 + step) + " of the document", 0x17);
-        const std::string out = writer.frame(video, video.take_scrolls(), rows, columns);
-        screen.feed(out);
-        ASSERT_EQ(difference(video, screen, true), "") << "window " << w.top << "-" << w.bottom << " step " << step;
-        // The moved rows are not drawn: only the new row.
-        EXPECT_LT(out.size(), 110u) << out;
+      for (int r = 0; r < 25; ++r) write_row(video, r, "  line " + std::to_string(r), 0x17);
+      const auto screen = make_screen(model, k.rows, k.columns);
+      FrameWriter writer(for_model(TerminalTraits{ColourDepth::direct, true, false, k.one_colour}, model));
+      screen->feed(writer.frame(video, video.take_scrolls(), k.rows, k.columns));
+      const std::string where = model_name(model) + ": " + k.name;
+      for (int step = 0; step < 3; ++step) {
+        const int new_row = k.up ? k.bottom : k.top;
+        std::string text = k.same_row ? "" : "  new line " + std::to_string(step);
+        for (int c = 0; c < 80 && k.same_row; ++c) text += static_cast<char>(video.cell_at(new_row, c).ch);
+        video.scroll(k.top, 0, k.bottom, 79, k.up, 0x17);
+        write_row(video, new_row, k.new_row_attr == 0x70 ? "" : text, k.new_row_attr);
+        screen->feed(writer.frame(video, video.take_scrolls(), k.rows, k.columns));
+        EXPECT_EQ(k.one_colour ? one_colour_difference(video, *screen) : difference(video, *screen, true), "")
+            << where << ", step " << step;
       }
-      EXPECT_EQ(screen.scrollback_lines(), 0) << "window " << w.top << "-" << w.bottom;
-      EXPECT_EQ(screen.unrecognised(), 0);
     }
   }
 }
@@ -167,20 +243,22 @@ TEST(FrameWriterInATerminal, SeveralScrollsInOneFrameOnAnyTerminalHeight) {
 }
 
 // Random work on the adapter, presented now and then, in terminals of changing size from 1 x 1
-// up: the terminal must show the adapter after every frame. One test per seed, colour depth and
-// line width, so that they run in parallel.
-class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool>> {};
+// up: the terminal must show the adapter after every frame. One test per seed, colour depth, line
+// width and terminal, so that they run in parallel.
+class RandomWork : public ::testing::TestWithParam<std::tuple<unsigned, bool, bool, Model, bool>> {};
 
 // 200 frames of random work on the adapter, each checked against the oracle.
-void random_work(unsigned seed, TerminalTraits traits,
-                 const std::function<std::string(const TextAdapter&, const VtScreen&)>& oracle) {
+void random_work(unsigned seed, TerminalTraits traits, Model model, bool margins,
+                 const std::function<std::string(const TextAdapter&, const TerminalScreen&)>& oracle) {
   std::mt19937 rng(seed);
   auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   TextAdapter video;
   int rows = 25;
   int columns = 80;
-  AlternateScreen screen(rows, columns);
-  FrameWriter writer(traits);
+  const std::unique_ptr<TerminalScreen> screen_owner = make_screen(model, rows, columns);
+  TerminalScreen& screen = *screen_owner;
+  FrameWriter writer(for_model(traits, model));
+  writer.allow_margins(margins);
   for (int frame = 0; frame < 200; ++frame) {
     for (int op = pick(4) + 1; op > 0; --op) {
       const int what = pick(100);
@@ -227,24 +305,40 @@ void random_work(unsigned seed, TerminalTraits traits,
 }
 
 TEST_P(RandomWork, TheTerminalFollowsTheAdapter) {
-  const auto [seed, direct, dwl] = GetParam();
-  random_work(seed, TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl},
-              [direct = direct, dwl = dwl](const TextAdapter& video, const VtScreen& screen) {
+  const auto [seed, direct, dwl, model, margins] = GetParam();
+  random_work(seed, TerminalTraits{direct ? ColourDepth::direct : ColourDepth::indexed, true, dwl}, model, margins,
+              [direct = direct, dwl = dwl](const TextAdapter& video, const TerminalScreen& screen) {
                 return difference(video, screen, direct, dwl);
               });
 }
 
 // In one colour the erases and scrolls show plain cells whatever the pen: the reversed ones are
 // written.
-class OneColourRandomWork : public ::testing::TestWithParam<unsigned> {};
+class OneColourRandomWork : public ::testing::TestWithParam<std::tuple<unsigned, Model>> {};
 
 TEST_P(OneColourRandomWork, TheTerminalFollowsTheAdapter) {
-  random_work(GetParam(), TerminalTraits{ColourDepth::direct, true, false, true}, one_colour_difference);
+  const auto [seed, model] = GetParam();
+  random_work(seed, TerminalTraits{ColourDepth::direct, true, false, true}, model, true, one_colour_difference);
+}
+
+const auto kModels = ::testing::Values(Model::libvterm, Model::dec, Model::dec_without_bce);
+
+std::string random_work_name(const ::testing::TestParamInfo<RandomWork::ParamType>& info) {
+  const auto [seed, direct, dwl, model, margins] = info.param;
+  return "seed" + std::to_string(seed) + (direct ? "_direct" : "_indexed") + (dwl ? "_dwl" : "") + "_" +
+         model_name(model) + (margins ? "_margins" : "");
+}
+
+std::string one_colour_name(const ::testing::TestParamInfo<OneColourRandomWork::ParamType>& info) {
+  return "seed" + std::to_string(std::get<0>(info.param)) + "_" + model_name(std::get<1>(info.param));
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomWork,
-                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool(), ::testing::Bool()));
-INSTANTIATE_TEST_SUITE_P(Seeds, OneColourRandomWork, ::testing::Values(1u, 2u, 3u, 4u));
+                         ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), ::testing::Bool(), ::testing::Bool(),
+                                            kModels, ::testing::Bool()),
+                         random_work_name);
+INSTANTIATE_TEST_SUITE_P(Seeds, OneColourRandomWork, ::testing::Combine(::testing::Values(1u, 2u, 3u, 4u), kModels),
+                         one_colour_name);
 
 }  // namespace
 }  // namespace vz::testing

@@ -123,6 +123,39 @@ TEST_F(ProgramInTerminal, ALineStepBelowATitleBarScrollsOnlyTheWindow) {
   EXPECT_EQ(p.wait_exit(), 0);
 }
 
+// In a terminal wider than the screen, one that says it has left and right margins gets a line
+// step that moves only the screen's columns (the border beside them stays), so only the new
+// row's glyphs are written; one that does not answer gets the step as before.
+TEST_F(ProgramInTerminal, ALineStepBetweenMarginsWhereTheTerminalHasThem) {
+  folder.write("DOC.TXT", lines({"TITEL=Titel", "HILFE=Hilfe", "RAHMENFARBE=2"}) + numbered_lines(60));
+  for (const bool answering : {true, false}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 50, 132);
+    p.set_answering(answering);
+    auto shows = [](int row, const std::string& text) {
+      return [row, text](const VtScreen& s) { return s.row_text(row) == std::string(26, ' ') + text; };
+    };
+    ASSERT_TRUE(p.wait_for(shows(35, "Zeile 23")));
+    for (int step = 0; step < 3; ++step) {
+      const std::size_t before = p.output().size();
+      p.send("\x1b[B");
+      ASSERT_TRUE(p.wait_for(shows(35, "Zeile " + std::to_string(24 + step)))) << p.screen().row_text(35);
+      const std::string bytes = p.output().substr(before);
+      EXPECT_EQ(bytes.find("\x1b[27;106s") != std::string::npos, answering && step == 0) << bytes;
+      EXPECT_EQ(bytes.find("Zeile "), bytes.rfind("Zeile ")) << bytes;
+    }
+    const VtScreen& s = p.screen();
+    EXPECT_EQ(s.row_text(13), std::string(26, ' ') + "Zeile 4");
+    for (const int row : {13, 35})
+      for (const int column : {0, 25, 106, 131}) EXPECT_EQ(s.cell(row, column).bg, kGreen) << row << "," << column;
+    EXPECT_EQ(s.cell(35, 26).bg, kBlue);
+    EXPECT_EQ(s.cell(35, 105).bg, kBlue);
+    EXPECT_EQ(s.unrecognised(), 0);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_NE(p.output().rfind("\x1b[?69l"), std::string::npos) << "the margins are given back";
+  }
+}
+
 // The viewing runs on the alternate screen: the shell's screen comes back as it was, and the end
 // text is written below the command at the cursor, in default colours, with the prompt below it.
 TEST_F(ProgramInTerminal, LeavingGivesTheShellScreenBackWithTheEndTextBelowTheCommand) {

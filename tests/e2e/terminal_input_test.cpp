@@ -109,6 +109,60 @@ TEST_F(TerminalInput, AnAnswerCutByTheEndingKeyIsTakenWhole) {
   EXPECT_EQ(p.output().find("\x1b[?1036l"), std::string::npos) << "Meta mode was set before: it stays";
 }
 
+// Reads until the start's questions (DA1 is the last) have gone out, with no settling after them:
+// what the test sends then is in the time the answers are awaited.
+void wait_for_questions(PtyProgram& p) {
+  for (int i = 0; i < 1000 && p.output().find("\x1b[c") == std::string::npos; ++i) p.settle(2);
+  ASSERT_NE(p.output().find("\x1b[c"), std::string::npos) << "no questions";
+}
+
+// The answers arrive in parts, the first part an Esc or "Esc [", while they are awaited: a gap
+// longer than the lone-Esc time-out after it makes no key of it (Esc would end the viewer,
+// Alt+[ then "?" open the help panel).
+TEST_F(TerminalInput, AnAnswerInPartsAtTheStartMakesNoKeys) {
+  folder.write("DOC.TXT", "Text\r\n");
+  for (const std::string first : {"\x1b", "\x1b["}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, 80);
+    p.set_answering(false);
+    wait_for_questions(p);
+    p.send(first);
+    ::usleep(40000);
+    p.send(std::string("\x1b[?1;2c").substr(first.size()));
+    EXPECT_EQ(p.wait_exit(500), -1) << "the viewer ended";
+    ASSERT_TRUE(p.wait_for(row_starts(0, "Text")));
+    EXPECT_EQ(p.output().find("Press [P] to Print"), std::string::npos) << "the help panel was opened";
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+  }
+}
+
+// The pixels display asks with the start's one set of questions and one DA1, and sees sixel in a
+// long DA1 that arrives in two reads as in one.
+TEST_F(TerminalInput, OneDeviceAttributesQuestionAndALongAnswerInPartsForThePixelsDisplay) {
+  folder.write("DOC.TXT", "TITEL=Pictures wanted\r\nHILFE=Esc Exit\r\n\r\nsome text\r\n");
+  std::string attributes = "\x1b[?65";
+  while (attributes.size() < 280) attributes += ";1;2;6;9";
+  attributes += ";4;22c";
+  const std::string size = "\x1b[4;510;800t\x1b[6;17;8t";
+  const std::string answers = size + attributes;
+  for (const std::size_t cut : {answers.size(), size.size() + 260}) {
+    PtyProgram p({"DOC.TXT", "/q"}, folder.path(), 30, 100, {{"VIDEZIZA_DISPLAY", "pixels"}});
+    p.set_answering(false);
+    wait_for_questions(p);
+    p.send(answers.substr(0, cut));
+    ::usleep(20000);
+    p.send(answers.substr(cut));
+    p.settle(600);
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+    std::size_t questions = 0;
+    for (auto at = p.output().find("\x1b[c"); at != std::string::npos; at = p.output().find("\x1b[c", at + 1))
+      ++questions;
+    EXPECT_EQ(questions, 1u);
+    EXPECT_NE(p.output().find("\x1bP0;1;0q"), std::string::npos) << "no sixel image with the answer cut at " << cut;
+  }
+}
+
 TEST_F(TerminalInput, InterruptAndQuitKeysEndTheProgramAndGiveTheTerminalBack) {
   folder.write("DOC.TXT", "Text\r\n");
   struct Case {

@@ -153,7 +153,8 @@ TEST_F(TerminalKinds, OneColourWithReverseVideoAndBold) {
 // never at the PC screen's 80 columns.
 TEST_F(TerminalKinds, AStartUpMessageIsWrappedByTheTerminalAtItsOwnWidth) {
   const std::string name = "A_RATHER_LONG_FOLDER_NAME/ANOTHER_LONG_FOLDER/LONG.TXT";
-  folder.write(name, "short\r\n" + std::string(120, 'x') + "\r\n");
+  // No text (control bytes), so that no note on folding it follows the message.
+  folder.write(name, "short\r\n" + std::string(120, '\x01') + "\r\n");
   PtyProgram p({name}, folder.path(), 25, 100);
   EXPECT_EQ(p.wait_exit(), 7);
   const std::string first = "Error: " + name + " is not an ASCII file or some lines are more than 100";

@@ -25,6 +25,18 @@ ScreenColour convert(const VTermScreen* screen, VTermColor c, bool foreground) {
 
 }  // namespace
 
+std::string TerminalScreen::row_text(int row) const {
+  std::string text;
+  std::size_t kept = 0;
+  for (int c = 0; c < columns(); ++c) {
+    const char32_t g = cell(row, c).glyph;
+    utf8::append(text, g);
+    if (g != U' ') kept = text.size();
+  }
+  text.resize(kept);
+  return text;
+}
+
 int VtScreen::on_settermprop(int prop, void* value, void* user) {
   auto* self = static_cast<VtScreen*>(user);
   auto* v = static_cast<VTermValue*>(value);
@@ -101,18 +113,6 @@ ScreenCell VtScreen::cell(int row, int column) const {
   out.bold = c.attrs.bold != 0;
   out.reverse = c.attrs.reverse != 0;
   return out;
-}
-
-std::string VtScreen::row_text(int row) const {
-  std::string text;
-  std::size_t kept = 0;
-  for (int c = 0; c < columns_; ++c) {
-    const char32_t g = cell(row, c).glyph;
-    utf8::append(text, g);
-    if (g != U' ') kept = text.size();
-  }
-  text.resize(kept);
-  return text;
 }
 
 bool VtScreen::double_width_row(int row) const {

@@ -1,62 +1,42 @@
 #pragma once
 // A terminal emulator (libvterm) that the tests feed the display's bytes into and then read like
 // a person reads the screen: glyphs, colours, cursor, and what else the bytes did to the terminal.
+// libvterm 0.1.4 is lenient where a VT100 is not: erased cells keep reverse video, the cursor
+// keeps its column after IL and DL, a one-row scroll region is taken, and erases always fill in
+// the current background; dec_screen.* is the strict model.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "terminal_screen.hpp"
 
 struct VTerm;
 struct VTermScreen;
 
 namespace vz::testing {
 
-struct ScreenColour {
-  std::uint8_t r = 0;
-  std::uint8_t g = 0;
-  std::uint8_t b = 0;
-  bool is_default = false;  // the terminal's own default colour, not one that was set
-  int index = -1;           // the 256-colour index it was set by, -1 for direct colour
-  // The same colour as seen on the screen (however it was named).
-  friend bool operator==(const ScreenColour& x, const ScreenColour& y) {
-    return x.r == y.r && x.g == y.g && x.b == y.b && x.is_default == y.is_default;
-  }
-};
-
-struct ScreenCell {
-  char32_t glyph = U' ';
-  ScreenColour fg;
-  ScreenColour bg;
-  bool blink = false;
-  bool bold = false;
-  bool reverse = false;
-};
-
-class VtScreen {
+class VtScreen : public TerminalScreen {
  public:
   VtScreen(int rows, int columns);
-  ~VtScreen();
+  ~VtScreen() override;
   VtScreen(const VtScreen&) = delete;
   VtScreen& operator=(const VtScreen&) = delete;
 
-  void feed(std::string_view bytes);
-  void resize(int rows, int columns);
+  void feed(std::string_view bytes) override;
+  void resize(int rows, int columns) override;
 
-  int rows() const { return rows_; }
-  int columns() const { return columns_; }
-  ScreenCell cell(int row, int column) const;
-  // The row's glyphs as UTF-8, trailing blanks dropped.
-  std::string row_text(int row) const;
-  // Whether the row is a double-width line (DECDWL): its cells are then columns() / 2 wide ones.
-  bool double_width_row(int row) const;
-  int cursor_row() const;
-  int cursor_column() const;
-  bool cursor_visible() const { return cursor_visible_; }
+  int rows() const override { return rows_; }
+  int columns() const override { return columns_; }
+  ScreenCell cell(int row, int column) const override;
+  bool double_width_row(int row) const override;
+  int cursor_row() const override;
+  int cursor_column() const override;
+  bool cursor_visible() const override { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
-  // Lines the terminal moved into its scrollback.
-  int scrollback_lines() const { return scrollback_lines_; }
-  // Sequences the emulator did not recognise, titles set, bells rung, alternate screen entered.
-  int unrecognised() const { return unrecognised_; }
+  int scrollback_lines() const override { return scrollback_lines_; }
+  int unrecognised() const override { return unrecognised_; }
+  // Titles set, bells rung, alternate screen entered.
   int titles_set() const { return titles_set_; }
   int bells() const { return bells_; }
   bool alternate_screen() const { return alternate_screen_; }

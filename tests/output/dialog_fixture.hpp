@@ -12,6 +12,14 @@
 
 namespace vz::testing {
 
+// A row of a dialog's box at one screen width: its first column, its width and what it shows.
+struct BoxRow {
+  int columns;
+  int left;
+  int width;
+  std::string text;
+};
+
 class DialogTest : public ::testing::Test {
  protected:
   DialogTest() {

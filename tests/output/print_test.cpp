@@ -205,12 +205,7 @@ TEST_F(PrintDialog, JobTheSpoolerDidNotTakeSaysSo) {
 // While the printer waits the prompt row says that the document is being sent; the dialog looks
 // for Esc at every check the printer makes, drops any other key, and Esc drops the job.
 TEST_F(PrintDialog, EscWhileThePrinterWaitsDropsTheJob) {
-  const struct {
-    int columns;
-    int left;
-    int width;
-    std::string sending;
-  } widths[] = {
+  const testing::BoxRow widths[] = {
       {80, 18, 44, "│Printing...                   [Esc] Cancel│"},
       {40, 0, 40, " │ Printing...           [Esc] Cancel │ "},
   };
@@ -230,17 +225,12 @@ TEST_F(PrintDialog, EscWhileThePrinterWaitsDropsTheJob) {
     EXPECT_EQ(machine.printer.jobs_ended, 0);
     EXPECT_EQ(machine.keyboard.remaining(), 0u);
     EXPECT_EQ(screens.size(), 1u) << "a cancelled print says nothing";
-    EXPECT_EQ(row_text(machine.video, 13, w.left, w.width), w.sending);
+    EXPECT_EQ(row_text(machine.video, 13, w.left, w.width), w.text);
   }
 }
 
 TEST_F(PrintDialog, PrinterThatTimesOutSaysSoAtEitherWidth) {
-  const struct {
-    int columns;
-    int left;
-    int width;
-    std::string failed;
-  } widths[] = {
+  const testing::BoxRow widths[] = {
       {80, 18, 44, "│        Print failed. Press a key.        │"},
       {40, 0, 40, " │     Print failed. Press a key.     │ "},
   };
@@ -257,7 +247,7 @@ TEST_F(PrintDialog, PrinterThatTimesOutSaysSoAtEitherWidth) {
     EXPECT_EQ(printed(), "ABCD\r\n") << "the first line lost its end";
     EXPECT_EQ(machine.printer.checks, 5);
     ASSERT_EQ(screens.size(), 2u);
-    EXPECT_EQ(row_text(screens[1], 13, w.left, w.width), w.failed);
+    EXPECT_EQ(row_text(screens[1], 13, w.left, w.width), w.text);
     EXPECT_EQ(machine.keyboard.remaining(), 0u);
   }
 }

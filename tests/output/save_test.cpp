@@ -46,6 +46,8 @@ TEST_F(SaveDialog, TypedNameIsUpperCasedAndTheDocumentSavedWithoutPrefixes) {
 
   EXPECT_EQ(files(), std::set<std::string>{"README.TXT"});
   EXPECT_EQ(folder.read("README.TXT"), "Title\r\n\r\n two\r\nplain \x84\xC9\r\n\r\n" + std::string(100, 'w') + "\r\n");
+  EXPECT_EQ(machine.files.take_notes(),
+            std::vector<std::string>{"saved README.TXT: 6 lines, code page 437 with CR LF line ends"});
   EXPECT_EQ(p.SPFL, "");
   EXPECT_EQ(machine.keyboard.remaining(), 0u);
   for (const TextAdapter& s : screens) EXPECT_EQ(s.cursor_shape(), 0x0607);
@@ -183,12 +185,7 @@ TEST_F(SaveDialog, NameThatCannotBeCreatedIsDroppedSilently) {
 TEST_F(SaveDialog, FullDiskLeavesNoFileAndSaysSoAtEitherWidth) {
   SmallDisk disk(folder / "DISK", 64 * 1024);
   if (!disk.mounted()) GTEST_SKIP() << disk.skip_reason();
-  const struct {
-    int columns;
-    int left;
-    int width;
-    std::string failed;
-  } widths[] = {
+  const testing::BoxRow widths[] = {
       {80, 13, 55, "│              Save failed. Press a key.              │"},
       {40, 0, 40, " │     Save failed. Press a key.      │ "},
   };
@@ -204,7 +201,7 @@ TEST_F(SaveDialog, FullDiskLeavesNoFileAndSaysSoAtEitherWidth) {
     EXPECT_FALSE(folder.exists("DISK/BIG.TXT")) << "the cut-short file is removed";
     EXPECT_TRUE(folder.listing("DISK").empty());
     ASSERT_EQ(screens.size(), 14u);
-    EXPECT_EQ(row_text(screens[13], 12, w.left, w.width), w.failed);
+    EXPECT_EQ(row_text(screens[13], 12, w.left, w.width), w.text);
     EXPECT_FALSE(screens[13].cursor_visible());
     EXPECT_EQ(machine.keyboard.remaining(), 0u);
     EXPECT_EQ(p.SPFL, "");
@@ -216,7 +213,7 @@ class FailingClose final : public Files {
  public:
   explicit FailingClose(Files& real) : real_(real) {}
   std::string find_first(std::string_view pattern) override { return real_.find_first(pattern); }
-  std::unique_ptr<FileReader> open_read(std::string_view name) override { return real_.open_read(name); }
+  OpenedFile open_read(std::string_view name) override { return real_.open_read(name); }
   std::unique_ptr<FileWriter> create_new(std::string_view name) override {
     auto file = real_.create_new(name);
     if (!file) return nullptr;

@@ -52,6 +52,33 @@ TEST(CommandLine, SwitchesAndBlanksAreCleanedUp) {
   }
 }
 
+// "/Q" followed by a byte that can continue a name is part of the path; before "-?" it is the
+// quick switch. The name as typed keeps its letter case, without the switches.
+TEST(CommandLine, QuickSwitchOrPartOfAName) {
+  const struct {
+    std::string text;
+    std::string argument;
+    std::string typed;
+    bool quick;
+  } cases[] = {
+      {"docs/qa.txt", "DOCS/QA.TXT", "docs/qa.txt", false},
+      {"docs/Qz.txt", "DOCS/QZ.TXT", "docs/Qz.txt", false},
+      {"docs/q\x87.txt", "DOCS/Q\x80.TXT", "docs/q\x87.txt", false},
+      {"docs/q0.txt", "DOCS/Q0.TXT", "docs/q0.txt", false},
+      {"docs/q.txt", "DOCS/Q.TXT", "docs/q.txt", false},
+      {"/Q-?", "-?", "-?", true},
+      {"Doc.txt/q", "DOC.TXT", "Doc.txt", true},
+      {"my notes.txt /q", "MYNOTES.TXT", "my notes.txt", true},
+      {std::string("\0.txt", 5), std::string("\0.TXT", 5), "?.txt", false},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = read_command_line(c.text);
+    EXPECT_EQ(line.argument, c.argument) << c.text;
+    EXPECT_EQ(line.typed, c.typed) << c.text;
+    EXPECT_EQ(line.quick, c.quick) << c.text;
+  }
+}
+
 // Names arrive in code page 437 from the command line's conversion; one with a character that
 // code page 437 lacks names no file, even where a file of that name exists.
 TEST(CommandLine, NamesAreCodePageTextFromTheTypedCharacters) {
@@ -78,7 +105,7 @@ TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
     int code;
     bool quick;
   };
-  const std::vector<std::string> files{"DOC.TXT", "my notes.txt", "README", "MERU.HLP", "--odd.txt", "-"};
+  const std::vector<std::string> files{"DOC.TXT", "my notes.txt", "README", "MERU.HLP", "--odd.txt", "-", "--"};
   for (const auto& c : std::vector<Case>{
            {{"/Q", "doc.txt"}, "DOC.TXT", 0, true},
            {{"doc.txt", "/q"}, "DOC.TXT", 0, true},
@@ -86,9 +113,11 @@ TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
            {{"/q", "my notes.txt"}, "my notes.txt", 0, true},
            {{"my", "notes.txt"}, "MERU.HLP", 0, false},  // the blank between arguments goes: MYNOTES.TXT
            {{"readme"}, "README", 0, false},
+           {{"READ*"}, "README", 0, false},  // a dotless pattern that matches a file opens it
            {{}, "MERU.HLP", 0, false},
            {{"--", "--odd.txt"}, "--odd.txt", 0, false},
            {{"--", "-", "/q"}, "-", 0, true},
+           {{"--", "--"}, "--", 0, false},
            {{"-h", "/q"}, "-H\\", 7, true},  // not alone: a DOS name
            {{"--help"}, "Usage: videziza [FILE] [/Q]", 0, false},
            {{"-h"}, "Usage: videziza [FILE] [/Q]", 0, false},
@@ -131,6 +160,7 @@ TEST(CommandLine, HelpNamesEveryVariableTheProgramReads) {
   ASSERT_GT(variables.size(), 5u);
   for (const std::string& v : variables) EXPECT_NE(help.find("  " + v + " "), std::string::npos) << v;
   EXPECT_NE(help.find("Help file: MERU.HLP in the current folder"), std::string::npos) << help;
+  EXPECT_NE(help.find("Keys: Esc, F10 or Alt+X leave;"), std::string::npos) << help;
 }
 
 // "-" alone is standard input, which the headless machine does not have: the document is empty,

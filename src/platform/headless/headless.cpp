@@ -6,6 +6,7 @@ namespace vz {
 
 std::optional<Key> ScriptedKeyboard::poll() {
   ++polls_;
+  if (display_ != nullptr) display_->present(*now_);
   if (script_.empty()) throw ScriptExhausted();
   auto& next = script_.front();
   if (next.polls_before > 0) {
@@ -19,6 +20,7 @@ std::optional<Key> ScriptedKeyboard::poll() {
 
 Key ScriptedKeyboard::wait() {
   ++waits_;
+  if (display_ != nullptr) display_->present_now();
   if (on_wait) on_wait(video_);
   if (script_.empty()) throw ScriptExhausted();
   Key key = std::move(script_.front().key);
@@ -38,6 +40,7 @@ std::uint64_t ManualStopwatch::now_us() {
 
 void ManualStopwatch::sleep_until_us(std::uint64_t deadline_us) {
   ++sleeps;
+  if (presenter != nullptr) presenter->present(now);
   if (on_sleep) on_sleep();
   if (deadline_us > now) {
     slept_us += deadline_us - now;

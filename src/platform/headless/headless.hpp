@@ -1,7 +1,7 @@
 #pragma once
 // The headless machine for tests: scripted keys with a hook at every key wait, a stopwatch the
-// test controls, seeded random numbers, a printer that captures bytes, real files in a folder of
-// the test's choosing, and the console as a teletype into the text adapter.
+// test controls, the headless display on the display life, seeded random numbers, a printer that captures bytes, real
+// files in a folder of the test's choosing, and the console as a teletype into the text adapter.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/console/teletype_console.hpp"
+#include "platform/display/display_life.hpp"
+#include "platform/headless/headless_display.hpp"
 #include "platform/platform.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/seeded_random.hpp"
@@ -32,6 +34,11 @@ struct ScriptedKey {
 class ScriptedKeyboard final : public Keyboard {
  public:
   explicit ScriptedKeyboard(const TextAdapter& video) : video_(video) {}
+  // Keys are waited for and polled on the display, at the time *now.
+  void show_on(KeyWaitDisplay& display, const std::uint64_t& now) {
+    display_ = &display;
+    now_ = &now;
+  }
   std::optional<Key> poll() override;
   Key wait() override;
 
@@ -44,6 +51,8 @@ class ScriptedKeyboard final : public Keyboard {
 
  private:
   const TextAdapter& video_;
+  KeyWaitDisplay* display_ = nullptr;
+  const std::uint64_t* now_ = nullptr;
   std::deque<ScriptedKey> script_;
   int waits_ = 0;
   int polls_ = 0;
@@ -61,6 +70,8 @@ class ManualStopwatch final : public Stopwatch {
   std::uint64_t advance_per_read = 0;
   // Called at every sleep, before the clock moves.
   std::function<void()> on_sleep;
+  // Presented at every sleep, before the clock moves.
+  Presenter* presenter = nullptr;
   std::uint64_t now = 0;
   std::uint64_t slept_us = 0;
   int sleeps = 0;
@@ -118,18 +129,33 @@ class RecordingConsole final : public Console {
   TeletypeConsole tty_;
 };
 
+// The machine, its display on the one display life: the key waits, key polls and sleeps present it
+// as a terminal or a window is presented, on the machine's own clock.
 struct HeadlessMachine {
   explicit HeadlessMachine(std::string folder, std::uint64_t seed = 1, BuiltinFonts fonts = synthetic_fonts())
-      : video(std::move(fonts)), console(video), files(std::move(folder)), keyboard(video), random(seed) {}
+      : video(std::move(fonts)),
+        screen(video),
+        life(video, screen, [this] { return stopwatch.now; }),
+        console(video),
+        files(std::move(folder)),
+        keyboard(video),
+        random(seed) {
+    keyboard.show_on(life, stopwatch.now);
+    stopwatch.presenter = &life;
+  }
+  HeadlessMachine(const HeadlessMachine&) = delete;
+  HeadlessMachine& operator=(const HeadlessMachine&) = delete;
 
   Platform platform() { return Platform{console, files, video, keyboard, printer, stopwatch, random}; }
 
   TextAdapter video;
+  ManualStopwatch stopwatch;
+  HeadlessScreen screen;
+  display::DisplayLife life;
   RecordingConsole console;
   PosixFiles files;
   ScriptedKeyboard keyboard;
   CapturingPrinter printer;
-  ManualStopwatch stopwatch;
   SeededRandom random;
 };
 

@@ -49,11 +49,11 @@ bool same_folders(const std::vector<std::string>& a, const std::vector<std::stri
 class MemoryReader final : public FileReader {
  public:
   explicit MemoryReader(std::shared_ptr<const std::string> bytes) : bytes_(std::move(bytes)) {}
-  std::size_t read(std::span<std::uint8_t> buffer) override {
+  ReadResult read(std::span<std::uint8_t> buffer) override {
     const std::size_t n = std::min(buffer.size(), bytes_->size() - at_);
     std::memcpy(buffer.data(), bytes_->data() + at_, n);
     at_ += n;
-    return n;
+    return {n, {}};
   }
 
  private:
@@ -125,10 +125,11 @@ std::string MemoryFiles::find_first(std::string_view pattern) {
   return e == nullptr ? std::string{} : upper_case(e->name);
 }
 
-std::unique_ptr<FileReader> MemoryFiles::open_read(std::string_view name) {
-  if (has_wildcard(name)) return nullptr;
+OpenedFile MemoryFiles::open_read(std::string_view name) {
+  if (has_wildcard(name)) return {};
   const Entry* e = find_entry(name, false, false);
-  return e == nullptr ? nullptr : std::make_unique<MemoryReader>(e->bytes);
+  if (e == nullptr) return {};
+  return {std::make_unique<MemoryReader>(e->bytes), {}};
 }
 
 std::unique_ptr<FileWriter> MemoryFiles::create_new(std::string_view name) {

@@ -21,7 +21,7 @@ class MemoryFiles final : public Files {
   const std::string* contents(std::string_view name) const;
 
   std::string find_first(std::string_view pattern) override;
-  std::unique_ptr<FileReader> open_read(std::string_view name) override;
+  OpenedFile open_read(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
 
  private:

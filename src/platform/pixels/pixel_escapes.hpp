@@ -25,15 +25,7 @@ inline constexpr std::string_view kSixelCursorBelow = "\x1b[?8452l";
 
 // APC G ... ST: a kitty graphics command, its keys before ";" and its base64 payload after it.
 inline constexpr std::string_view kKittyStart = "\x1b_G";
-// The query of a 1 x 1 RGB image, which a terminal with the protocol answers (APC G i=31;OK ST)
-// and stores nothing for.
-inline constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 // Every placement deleted, and the image data with it.
 inline constexpr std::string_view kKittyDeleteAll = "\x1b_Ga=d,d=A,q=2\x1b\\";
-
-// XTWINOPS 14 / 16: the text area's size in pixels ("CSI 4 ; height ; width t") and the cell's
-// ("CSI 6 ; height ; width t"), for a terminal whose TIOCGWINSZ leaves the pixels out.
-inline constexpr std::string_view kAskTextAreaPixels = "\x1b[14t";
-inline constexpr std::string_view kAskCellPixels = "\x1b[16t";
 
 }  // namespace vz::pixels::esc

@@ -1,28 +1,21 @@
 #include "platform/pixels/pixels_display.hpp"
 
 #include "platform/pixels/pixel_escapes.hpp"
-#include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/terminal_display.hpp"
 
 namespace vz::pixels {
 
-std::uint64_t PicturePacing::due(std::uint64_t now_us, bool palette_changed) const {
-  if (!any) return 0;
-  if (now_us < last_us + kFrameIntervalUs) return last_us + kFrameIntervalUs;
-  if (palette_changed && now_us < last_palette_us + kPaletteIntervalUs) return last_palette_us + kPaletteIntervalUs;
-  return 0;
-}
-
-void PicturePacing::drawn(std::uint64_t now_us, bool palette_changed) {
-  any = true;
-  last_us = now_us;
-  if (palette_changed) last_palette_us = now_us;
-}
-
 PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session, term::TerminalTraits traits,
-                             Protocol protocol, int output_fd, const TerminalAnswers& answers)
-    : video_(video), session_(session), protocol_(protocol), output_fd_(output_fd), answers_(answers), text_(traits) {
+                             Protocol protocol, int output_fd, const term::TerminalAnswers& answers,
+                             bool alternate_screen)
+    : video_(video),
+      session_(session),
+      protocol_(protocol),
+      output_fd_(output_fd),
+      answers_(answers),
+      text_(traits),
+      alternate_screen_(alternate_screen) {
   std::string emergency{vz::esc::kFrameReset};
   if (protocol_ == Protocol::kitty) emergency += esc::kKittyDeleteAll;
   session_.set_emergency_bytes(emergency);
@@ -33,13 +26,7 @@ PixelsDisplay::PixelsDisplay(TextAdapter& video, term::TerminalSession& session,
 void PixelsDisplay::lay_out(bool ask_again) {
   size_ = session_.size();
   laid_out_font_height_ = video_.font_height();
-  if (ask_again && !window_size_has_pixels(output_fd_)) {
-    const TerminalAnswers size = ask_terminal(session_, false, true);
-    answers_.text_width = size.text_width;
-    answers_.text_height = size.text_height;
-    answers_.cell_width = size.cell_width;
-    answers_.cell_height = size.cell_height;
-  }
+  if (ask_again && !window_size_has_pixels(output_fd_)) answers_ = ask_pixel_size(session_);
   const TerminalPixels terminal = terminal_pixels(output_fd_, answers_);
   const std::optional<Layout> layout =
       layout_picture(terminal, render::kWidth, render::kHeight, render::kTextWidth, render::kTextHeight,
@@ -55,10 +42,17 @@ void PixelsDisplay::lay_out(bool ask_again) {
     painter_.reset();
     text_.invalidate();
     showing_text_ = true;
-    was_too_small_ = true;
+    small_width_ = terminal.width;
+    small_height_ = terminal.height;
   }
   layout_ = layout;
-  if (on_alternate_screen_ && !out.empty()) session_.write(out);
+  if (viewing_ && !out.empty()) session_.write(out);
+}
+
+bool PixelsDisplay::take_redraw(std::uint64_t /*now_us*/) {
+  if (!session_.take_redraw()) return false;
+  lay_out(true);
+  return true;
 }
 
 bool PixelsDisplay::depends_on_phase() const {
@@ -71,63 +65,37 @@ bool PixelsDisplay::depends_on_phase() const {
   return false;
 }
 
-bool PixelsDisplay::up_to_date(std::uint64_t now_us) const {
-  const bool phase_changed = phase_matters_ && !(render::phase_at(now_us) == drawn_phase_);
-  return drawn_ && video_.generation() == drawn_generation_ && !phase_changed;
+bool PixelsDisplay::phase_changed(std::uint64_t now_us) const {
+  return phase_matters_ && !(render::phase_at(now_us) == drawn_phase_);
 }
 
-std::uint64_t PixelsDisplay::next_change_us() const {
-  if (finished_ || showing_text_ || !phase_matters_) return 0;
-  return render::next_phase_change_us(steady_now_us());
+std::uint64_t PixelsDisplay::next_change_us(std::uint64_t now_us) const {
+  if (showing_text_ || !phase_matters_) return 0;
+  return render::next_phase_change_us(now_us);
 }
 
-std::uint64_t PixelsDisplay::present(std::uint64_t now_us) {
-  if (finished_) return 0;
-  if (session_.take_redraw()) {
-    lay_out(true);
-    draw(now_us);
-    return 0;
+bool PixelsDisplay::begin_viewing() {
+  std::string enter;
+  std::string leave;
+  if (!alternate_screen_) {
+    // Images are not part of the frame writer's erase: the screen is cleared before the first.
+    enter += vz::esc::kResetColours;
+    enter += vz::esc::kEraseScreen;
   }
-  if (up_to_date(now_us)) return 0;
-  if (const std::uint64_t due = pacing_.due(now_us, !showing_text_ && video_.read_palette_block() != drawn_palette_);
-      due != 0)
-    return due;
-  draw(now_us);
-  return 0;
-}
-
-void PixelsDisplay::present_now() {
-  if (finished_) return;
-  const std::uint64_t now = steady_now_us();
-  if (session_.take_redraw()) {
-    lay_out(true);
-  } else if (up_to_date(now)) {
-    return;
+  if (protocol_ == Protocol::sixel) {
+    enter += esc::kSixelCursorRight;
+    leave += esc::kSixelCursorBelow;
   }
-  draw(now);
+  viewing_ = term::begin_terminal_viewing(session_, alternate_screen_, enter, leave);
+  text_.invalidate();
+  if (painter_) painter_->forget();
+  return viewing_;
 }
 
 void PixelsDisplay::draw(std::uint64_t now_us) {
   const auto scrolls = video_.take_scrolls();
-  drawn_generation_ = video_.generation();
-  drawn_ = true;
-  pacing_.drawn(now_us, false);
   // Text rows of another height may lie on terminal rows at another position.
   if (video_.font_height() != laid_out_font_height_) lay_out(false);
-  if (!on_alternate_screen_) {
-    if (!term::shows_something(video_)) return;
-    std::string enter{vz::esc::kEnterAlternateScreen};
-    enter += vz::esc::kAlternateScrollOn;
-    std::string leave{vz::esc::kAlternateScrollOff};
-    if (protocol_ == Protocol::sixel) {
-      enter += esc::kSixelCursorRight;
-      leave.insert(0, esc::kSixelCursorBelow);
-    }
-    leave += vz::esc::kLeaveAlternateScreen;
-    on_alternate_screen_ = session_.set_mode(enter, leave);
-    text_.invalidate();
-    if (painter_) painter_->forget();
-  }
   if (showing_text_) {
     phase_matters_ = false;
     session_.write(text_.frame(video_, scrolls, size_.rows, size_.columns));
@@ -136,9 +104,6 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   }
   phase_matters_ = depends_on_phase();
   drawn_phase_ = phase_matters_ ? render::phase_at(now_us) : render::Phase{};
-  const std::array<std::uint8_t, 192> palette = video_.read_palette_block();
-  if (palette != drawn_palette_) pacing_.drawn(now_us, true);
-  drawn_palette_ = palette;
   const render::Picture picture = render::render(video_, drawn_phase_);
   const std::string bytes = painter_->paint(picture, TextRows{video_.rows(), video_.font_height()});
   if (bytes.empty()) return;
@@ -149,16 +114,17 @@ void PixelsDisplay::draw(std::uint64_t now_us) {
   session_.write(out);
 }
 
-void PixelsDisplay::finish(std::span<const std::string> printed) {
-  if (finished_) return;
-  finished_ = true;
+void PixelsDisplay::end(std::span<const std::string> final_lines) {
   std::string out;
-  if (showing_text_)
+  if (showing_text_) {
     out = text_.reset();
-  else if (painter_)
+  } else if (painter_) {
     out = painter_->clear();
+    // A picture hides the cursor, which the terminal does not show again by itself.
+    out += vz::esc::kShowCursor;
+  }
   session_.write(out);
-  session_.close(term::final_text(video_, printed));
+  session_.close(term::final_text(final_lines));
 }
 
 }  // namespace vz::pixels

@@ -236,6 +236,10 @@ void add_ending_hook(EndingHook hook) {
   g_hook_count = count + 1;
 }
 
+void run_ending_hooks() {
+  run_hooks();
+}
+
 ExitGuard::ExitGuard() {
   if (g_active) return;
   g_active = true;

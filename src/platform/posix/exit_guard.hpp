@@ -21,6 +21,9 @@ sigset_t ending_signals();
 // Each hook is kept once, for the rest of the process; there is room for eight.
 using EndingHook = void (*)();
 void add_ending_hook(EndingHook hook);
+// Runs the ending hooks now: for an end that a person asks of the program while it is busy (a
+// window closed while a save or a spooler command is under way), which then returns from main.
+void run_ending_hooks();
 
 // What a signal has asked of the program's main loop since it last looked.
 enum class GuardEvent {

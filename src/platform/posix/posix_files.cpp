@@ -33,31 +33,32 @@ class PosixFileReader final : public FileReader {
   explicit PosixFileReader(Fd fd) : fd_(std::move(fd)), raw_(fd_.get()) {}
   explicit PosixFileReader(int borrowed) : raw_(borrowed) {
     struct stat st {};
-    has_end_ = ::fstat(raw_, &st) == 0 && S_ISREG(st.st_mode);
+    const bool known = ::fstat(raw_, &st) == 0;
+    has_end_ = known && S_ISREG(st.st_mode);
+    stream_ = known && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
   }
-  std::size_t read(std::span<std::uint8_t> buffer) override {
-    if (buffer.empty()) return 0;
+  ReadResult read(std::span<std::uint8_t> buffer) override {
+    if (buffer.empty()) return {};
     for (;;) {
       const ssize_t n = ::read(raw_, buffer.data(), buffer.size());
-      if (n >= 0) return static_cast<std::size_t>(n);
+      if (n >= 0) return {static_cast<std::size_t>(n), {}};
       if (errno == EINTR) continue;
       // A descriptor left non-blocking by whoever shares it: wait for its next bytes.
       if (errno == EAGAIN || errno == EWOULDBLOCK) {
         pollfd wait{raw_, POLLIN, 0};
         if (::poll(&wait, 1, -1) >= 0 || errno == EINTR) continue;
       }
-      error_ = std::strerror(errno);
-      return 0;
+      return {0, std::strerror(errno)};
     }
   }
-  std::string error() const override { return error_; }
   bool has_end() const override { return has_end_; }
+  bool is_stream() const override { return stream_; }
 
  private:
   Fd fd_;
   int raw_;
   bool has_end_ = true;
-  std::string error_;
+  bool stream_ = false;
 };
 
 // The file a save is writing, for remove_unfinished_file: plain data the signal handler reads.
@@ -252,13 +253,10 @@ StandardInput standard_input_at_start() {
 PosixFiles::PosixFiles(std::string base_dir, std::string data_dir, StandardInput standard_input)
     : base_dir_(std::move(base_dir)), data_dir_(std::move(data_dir)), standard_input_(standard_input) {}
 
-std::unique_ptr<FileReader> PosixFiles::open_standard_input() {
+OpenedFile PosixFiles::open_standard_input() {
   // A descriptor 0 closed at the start may since name a file the program opened itself.
-  if (standard_input_ == StandardInput::closed) {
-    open_error_ = std::strerror(EBADF);
-    return nullptr;
-  }
-  return std::make_unique<PosixFileReader>(STDIN_FILENO);
+  if (standard_input_ == StandardInput::closed) return {nullptr, std::strerror(EBADF)};
+  return {std::make_unique<PosixFileReader>(STDIN_FILENO), {}};
 }
 
 // Drops what the last search found.
@@ -300,39 +298,35 @@ namespace {
 
 // Opens an ordinary file for reading: non-blocking, so that an entry swapped for a FIFO after the
 // check cannot hang the open, and then checked to be an ordinary file.
-std::unique_ptr<FileReader> open_ordinary(int dir_fd, const std::string& entry, std::string& error) {
+OpenedFile open_ordinary(int dir_fd, const std::string& entry) {
   Fd file(::openat(dir_fd, entry.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-  if (!file.valid()) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
+  if (!file.valid()) return {nullptr, std::strerror(errno)};
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (::fstat(file.get(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
   const int flags = ::fcntl(file.get(), F_GETFL);
   if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-  return std::make_unique<PosixFileReader>(std::move(file));
+  return {std::make_unique<PosixFileReader>(std::move(file)), {}};
 }
 
 }  // namespace
 
-std::unique_ptr<FileReader> PosixFiles::open_read(std::string_view name) {
-  open_error_.clear();
+OpenedFile PosixFiles::open_read(std::string_view name) {
   if (found_dir_.valid() && name == found_name_) {
     // The name find_first just made: its folder and entry are known already.
-    auto reader = open_ordinary(found_dir_.get(), found_entry_, open_error_);
+    OpenedFile opened = open_ordinary(found_dir_.get(), found_entry_);
     forget_found();
-    if (reader) return reader;
+    if (opened) return opened;
   }
   const DosPath path = split_path(name);
-  if (path.last.empty() || has_wildcard(path.last)) return nullptr;
+  if (path.last.empty() || has_wildcard(path.last)) return {};
   const Fd dir = open_directory(base_dir_, path);
-  if (!dir.valid()) return nullptr;
+  if (!dir.valid()) return {};
   const int fd = dir.get();
   const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
     return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
   });
-  if (!found) return nullptr;
-  return open_ordinary(fd, *found, open_error_);
+  if (!found) return {};
+  return open_ordinary(fd, *found);
 }
 
 std::string PosixFiles::stored_name(std::string_view name) {

@@ -25,9 +25,8 @@ class PosixFiles final : public Files {
   explicit PosixFiles(std::string base_dir = ".", std::string data_dir = "",
                       StandardInput standard_input = StandardInput::closed);
   std::string find_first(std::string_view pattern) override;
-  std::unique_ptr<FileReader> open_read(std::string_view name) override;
-  std::string open_error() const override { return open_error_; }
-  std::unique_ptr<FileReader> open_standard_input() override;
+  OpenedFile open_read(std::string_view name) override;
+  OpenedFile open_standard_input() override;
   std::string stored_name(std::string_view name) override;
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
   std::string data_folder() override;
@@ -38,7 +37,6 @@ class PosixFiles final : public Files {
   std::string base_dir_;
   std::string data_dir_;
   StandardInput standard_input_;
-  std::string open_error_;
   // The last file find_first found, as the name it makes with the pattern's folder part, the
   // folder it is in and its entry there: opening that name then needs no second resolution.
   std::string found_name_;

@@ -28,6 +28,9 @@ inline constexpr std::string_view kCursorSteadyUnderline = "\x1b[4 q";
 inline constexpr std::string_view kAskCursorStyle = "\x1bP$q q\x1b\\";
 inline constexpr std::string_view kAskMetaSendsEscape = "\x1b[?1036$p";
 inline constexpr std::string_view kAskDeviceAttributes = "\x1b[c";
+// DECRQM for DECLRMM (mode 69): whether the terminal has left and right margins. An answer of
+// set or reset (1 or 2) says it has; 0 or none that it has not.
+inline constexpr std::string_view kAskLeftRightMargins = "\x1b[?69$p";
 // DECSET / DECRST 1036: Meta (Alt) with a key sends Esc before it, rather than setting bit 8.
 inline constexpr std::string_view kMetaSendsEscape = "\x1b[?1036h";
 inline constexpr std::string_view kMetaSendsEscapeOff = "\x1b[?1036l";
@@ -61,10 +64,17 @@ inline constexpr std::string_view kCarriageReturn = "\r";
 // current background appears (output post-processing is off, so no carriage return is added).
 inline constexpr std::string_view kLineFeed = "\n";
 
+// DECSET / DECRST 69 (DECLRMM): left and right margins may be set (DECSLRM); reset, there are
+// none again. While set, CSI s is DECSLRM, CR goes to the left margin from inside the margins,
+// CUF and CUB stop at them, the last column before the right margin wraps, and IND, RI, IL and
+// DL move only the cells between them (the cursor must be between them).
+inline constexpr std::string_view kLeftRightMarginsOn = "\x1b[?69h";
+inline constexpr std::string_view kLeftRightMarginsOff = "\x1b[?69l";
+
 // The one list of what undoes every state a frame may leave on the terminal, written at the end
 // and by the way out that cannot wait (a signal): a synchronized update ended, the scroll region
-// the whole screen again, default colours, the cursor shown.
-inline constexpr std::string_view kFrameReset = "\x1b[?2026l\x1b[r\x1b[0m\x1b[?25h";
+// the whole screen again, no left and right margins, default colours, the cursor shown.
+inline constexpr std::string_view kFrameReset = "\x1b[?2026l\x1b[r\x1b[?69l\x1b[0m\x1b[?25h";
 constexpr bool joined(std::string_view whole, std::initializer_list<std::string_view> parts) {
   for (std::string_view part : parts) {
     if (whole.substr(0, part.size()) != part) return false;
@@ -72,7 +82,7 @@ constexpr bool joined(std::string_view whole, std::initializer_list<std::string_
   }
   return whole.empty();
 }
-static_assert(joined(kFrameReset, {kEndSync, kResetScrollRegion, kResetColours, kShowCursor}));
+static_assert(joined(kFrameReset, {kEndSync, kResetScrollRegion, kLeftRightMarginsOff, kResetColours, kShowCursor}));
 
 // DECSET 1049: the alternate screen, entered with the cursor saved and the screen cleared; left
 // with the normal screen and its cursor back as they were. Nothing on it reaches the scrollback.
@@ -153,6 +163,16 @@ inline void append_scroll_region(std::string& out, int top, int bottom) {
   out += ';';
   append_number(out, static_cast<unsigned>(bottom + 1));
   out += 'r';
+}
+
+// DECSLRM: the left and right margins are columns left to right (0-based, inclusive); the cursor
+// goes home. Only while DECLRMM is set.
+inline void append_left_right_margins(std::string& out, int left, int right) {
+  out += "\x1b[";
+  append_number(out, static_cast<unsigned>(left + 1));
+  out += ';';
+  append_number(out, static_cast<unsigned>(right + 1));
+  out += 's';
 }
 
 // SGR colour parameters: 38 foreground / 48 background, then ";2;r;g;b" (direct colour) or ";5;n"

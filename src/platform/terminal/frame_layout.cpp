@@ -156,14 +156,13 @@ TermCell FrameLayout::compose_cell(Cell cell, char32_t glyph) const {
     const ColourCode bg = (state_.lighter[b] & f) != 0 ? kOneColourReversed : kOneColourFlag;
     return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg, blink);
   }
-  TermCell t = make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)],
-                         state_.bg[static_cast<std::size_t>(background)], blink);
-  // The console's blink is its attribute bit 7, which its background colour code carries.
-  if (traits_.depth == ColourDepth::pc16 && t.blink) {
-    t.bg |= 8;
-    t.blink = false;
-  }
-  return t;
+  ColourCode bg = state_.bg[static_cast<std::size_t>(background)];
+  // The console's blink is its attribute bit 7, which its background colour code carries: a blank
+  // of a blinking cell has it too, as on the PC (a console showing bit 7 as a bright background
+  // would otherwise draw the row striped).
+  if (traits_.depth == ColourDepth::pc16 && blink)
+    return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg | 8, false);
+  return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg, blink);
 }
 
 void FrameLayout::compose_row(int r) {

@@ -23,6 +23,9 @@ struct TerminalTraits {
   bool double_width_lines = false;  // DECDWL drawn as wide glyphs (xterm, Konsole, mlterm, ...)
   // No colours (terminfo colors below 8, or NO_COLOR set): reverse video and bold stand in for them.
   bool one_colour = false;
+  // Erases and the lines a scroll brings in take the current background (terminfo bce). Where
+  // not, they show the terminal's default background, which no cell of the PC screen has.
+  bool background_erase = true;
 };
 
 // One terminal cell: a glyph in colours. Blanks are kept with foreground 0 and no blinking, since

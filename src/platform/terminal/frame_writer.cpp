@@ -76,14 +76,16 @@ void FrameWriter::start_full_redraw(std::string& out) {
         ++it->second;
     }
   }
+  // Without any (no background colour erase) the erase shows the terminal's default background.
   const ColourCode bg = counts.empty()
-                            ? kOneColourFlag
+                            ? (layout_.traits().one_colour ? kOneColourFlag : kDefaultBackground)
                             : std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
                                 return a.second < b.second;
                               })->first;
 
   out += esc::kHideCursor;
   cursor_shown_ = false;
+  leave_margins(out);
   out += esc::kResetScrollRegion;
   region_top_ = -1;
   region_bottom_ = -1;
@@ -99,7 +101,7 @@ void FrameWriter::start_full_redraw(std::string& out) {
       out += esc::kSingleWidthLine;
     }
   }
-  use_background(out, bg);
+  if (bg != kDefaultBackground) use_background(out, bg);
   out += esc::kEraseScreen;
   cursor_row_ = 0;
   cursor_column_ = 0;
@@ -127,22 +129,24 @@ void FrameWriter::set_scroll_region(std::string& out, int top, int bottom) {
 // where there is one), so the row's trailing blanks need no drawing (the terminal erases in the
 // current background). A row of two colours (text between borders) filled in the background the
 // pen has already needs one colour change less: its cells in that colour are drawn first.
-void FrameWriter::fill_for_scroll(std::string& out, int fill_row) {
+void FrameWriter::fill_for_scroll(std::string& out, int fill_row, int from, int to) {
   if (layout_.traits().one_colour) {
     // A scroll shows plain cells whatever the pen; the console's would blink with it.
     use_background(out, kOneColourFlag);
     return;
   }
-  const ColourCode fill = wanted_at(fill_row, row_width(fill_row) - 1).bg;
+  // The row appears in the terminal's default background whatever the pen: every cell is drawn.
+  if (!layout_.traits().background_erase) return;
+  const ColourCode fill = wanted_at(fill_row, to - 1).bg;
   bool pen_colour_wanted = false;
-  for (int c = 0; c < row_width(fill_row) && !pen_colour_wanted; ++c)
+  for (int c = from; c < to && !pen_colour_wanted; ++c)
     pen_colour_wanted = pen_.bg_known && wanted_at(fill_row, c).bg == pen_.bg;
   if (pen_colour_wanted && pen_.bg != fill) {
     pen_first_[static_cast<std::size_t>(fill_row)] = 1;
     return;
   }
   const TermCell* first = nullptr;
-  for (int c = 0; c < row_width(fill_row) && first == nullptr; ++c)
+  for (int c = from; c < to && first == nullptr; ++c)
     if (wanted_at(fill_row, c).glyph != kBlankGlyph) first = &wanted_at(fill_row, c);
   if (first != nullptr && first->bg == fill)
     use_colours(out, *first);
@@ -176,7 +180,9 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   }
   row_dirty_[static_cast<std::size_t>(fill_row)] = 1;
   pen_first_[static_cast<std::size_t>(fill_row)] = 0;
-  fill_for_scroll(out, fill_row);
+  if (scroll_in_margins(out, s, top, bottom, fill_row)) return;
+  leave_margins(out);
+  fill_for_scroll(out, fill_row, 0, row_width(fill_row));
 
   // The scroll needs the cursor on a row, in any column: in the column where the new row's
   // drawing will start, so that no move follows.
@@ -216,15 +222,84 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   const auto first_row = shown_row_.begin() + top;
   const auto last_row = shown_row_.begin() + bottom + 1;
   std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
-  // A line that scrolls in is single-width and blank in the current background.
+  // A line that scrolls in is single-width and blank in the background an erase gives.
   slot_line_[slot_of(fill_row)] = LineWidth::single;
   std::fill_n(&shown_at(fill_row, 0), columns_, blank_fill);
+}
+
+bool FrameWriter::scroll_in_margins(std::string& out, const ScrollRecord& s, int top, int bottom, int fill_row) {
+  const FrameLayout::Geometry& geo = layout_.geometry();
+  // The PC screen's 80 terminal columns, with a border beside them that the margins keep still.
+  const int left = geo.column_offset;
+  const int right = left + 79;
+  if (!margins_allowed_ || geo.dwl || geo.notice || left == 0 || right >= columns_) return false;
+  for (int r = top; r <= bottom; ++r)
+    if (slot_line_[slot_of(r)] != LineWidth::single) return false;
+  if (!(margins_set() && margin_left_ == left && margin_right_ == right)) {
+    if (!margins_set()) out += esc::kLeftRightMarginsOn;
+    esc::append_left_right_margins(out, left, right);
+    margin_left_ = left;
+    margin_right_ = right;
+    // DECSLRM puts the cursor home.
+    cursor_row_ = 0;
+    cursor_column_ = 0;
+    cursor_known_ = true;
+  }
+  if (!(region_top_ == top && region_bottom_ == bottom)) set_scroll_region(out, top, bottom);
+  fill_for_scroll(out, fill_row, left, right + 1);
+
+  // The index needs the cursor on the row between the margins: in the column where the new row's
+  // drawing will start. Along the row a move that ends between the margins goes there whether or
+  // not the terminal stops it at a margin (a carriage return does not: xterm goes to the left
+  // margin, libvterm to the first column).
+  const TermCell blank_fill{kBlankGlyph, 0, erased_background(), false};
+  int first_drawn = left;
+  while (first_drawn < right && wanted_at(fill_row, first_drawn) == blank_fill) ++first_drawn;
+  const bool on_row = cursor_known_ && cursor_row_ == fill_row;
+  if (!(on_row && cursor_column_ == first_drawn)) {
+    std::string position;
+    esc::append_cursor_to(position, fill_row, first_drawn);
+    std::string along;
+    if (on_row && cursor_column_ > first_drawn) esc::append_cursor_back(along, cursor_column_ - first_drawn);
+    if (on_row && cursor_column_ < first_drawn) esc::append_cursor_forward(along, first_drawn - cursor_column_);
+    out += !along.empty() && along.size() < position.size() ? along : position;
+    cursor_row_ = fill_row;
+    cursor_column_ = first_drawn;
+    cursor_known_ = true;
+  }
+  out += s.up ? esc::kIndex : esc::kReverseIndex;
+
+  // The rows' cells between the margins move; those beside them stay where they are.
+  const auto width = static_cast<std::size_t>(columns_);
+  std::vector<TermCell> beside;
+  beside.reserve(static_cast<std::size_t>(bottom - top + 1) * width);
+  for (int r = top; r <= bottom; ++r) beside.insert(beside.end(), &shown_at(r, 0), &shown_at(r, 0) + columns_);
+  const auto first_row = shown_row_.begin() + top;
+  const auto last_row = shown_row_.begin() + bottom + 1;
+  std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
+  for (int r = top; r <= bottom; ++r) {
+    const TermCell* kept = beside.data() + static_cast<std::size_t>(r - top) * width;
+    std::copy(kept, kept + left, &shown_at(r, 0));
+    std::copy(kept + right + 1, kept + columns_, &shown_at(r, right + 1));
+  }
+  std::fill(&shown_at(fill_row, left), &shown_at(fill_row, right) + 1, blank_fill);
+  return true;
+}
+
+void FrameWriter::leave_margins(std::string& out) {
+  if (!margins_set()) return;
+  out += esc::kLeftRightMarginsOff;
+  margin_left_ = -1;
+  margin_right_ = -1;
 }
 
 void FrameWriter::set_line(std::string& out, int r) {
   const LineWidth want = layout_.line_width(r);
   LineWidth& have = slot_line_[slot_of(r)];
   if (have == want) return;
+  // A line's width is changed with no left and right margins set: libvterm leaves the line as it
+  // was while they are.
+  leave_margins(out);
   if (!(cursor_known_ && cursor_row_ == r)) esc::append_cursor_to(out, r, 0);
   out += want == LineWidth::wide ? esc::kDoubleWidthLine : esc::kSingleWidthLine;
   cursor_row_ = r;

@@ -44,6 +44,11 @@ class FrameWriter {
   // True when the last frames set a cursor style (DECSCUSR).
   bool cursor_style_sent() const { return shape_known_; }
 
+  // The terminal has left and right margins (it answered DECRQM for DECLRMM): a line step in a
+  // terminal wider than the PC screen then moves only the screen's columns, and the new row is
+  // filled in its own background, so only its glyphs are written.
+  void allow_margins(bool allowed) { margins_allowed_ = allowed; }
+
  private:
   struct Pen {
     ColourCode fg = 0;
@@ -56,7 +61,18 @@ class FrameWriter {
   bool row_unchanged(int r) const;
   void start_full_redraw(std::string& out);
   void apply_scroll(std::string& out, const ScrollRecord& s, bool every_row);
-  void fill_for_scroll(std::string& out, int fill_row);
+  void fill_for_scroll(std::string& out, int fill_row, int from, int to);
+  // Scrolls the PC screen's columns left..right of rows top..bottom within left and right
+  // margins; false when the margins cannot be used (then nothing was sent).
+  bool scroll_in_margins(std::string& out, const ScrollRecord& s, int top, int bottom, int fill_row);
+  void leave_margins(std::string& out);
+  bool margins_set() const { return margin_left_ >= 0; }
+  // Whether a move along the row from the cursor to column crosses a margin, where CUF and CUB stop.
+  bool crosses_margin(int column) const {
+    if (!margins_set()) return false;
+    return (cursor_column_ <= margin_right_) != (column <= margin_right_) ||
+           (cursor_column_ >= margin_left_) != (column >= margin_left_);
+  }
   void set_scroll_region(std::string& out, int top, int bottom);
   void draw_changes(std::string& out);
   // Draws the row's changed cells in columns from..end-1, or (pen_only) only those the pen draws as
@@ -69,10 +85,19 @@ class FrameWriter {
   void use_colours(std::string& out, const TermCell& cell);
   void use_one_colour(std::string& out, const TermCell& cell);
   void use_background(std::string& out, ColourCode bg);
-  // Whether an erase shows cells of background bg: in one colour it shows plain cells only.
-  bool erasable(ColourCode bg) const { return !layout_.traits().one_colour || bg == kOneColourFlag; }
+  // The terminal's own default background, which an erase gives where the terminal has no
+  // background colour erase: no wanted cell has it, so such cells are always drawn again.
+  static constexpr ColourCode kDefaultBackground = 0x10000000;
+  // Whether an erase shows cells of background bg: in one colour it shows plain cells only, and
+  // without background colour erase none in a colour.
+  bool erasable(ColourCode bg) const {
+    return layout_.traits().one_colour ? bg == kOneColourFlag : layout_.traits().background_erase;
+  }
   // The background that an erase or a scroll gives cells, with the pen as it is.
-  ColourCode erased_background() const { return layout_.traits().one_colour ? kOneColourFlag : pen_.bg; }
+  ColourCode erased_background() const {
+    if (layout_.traits().one_colour) return kOneColourFlag;
+    return layout_.traits().background_erase ? pen_.bg : kDefaultBackground;
+  }
   bool pen_fits(const TermCell& cell) const;
   void put_glyph(std::string& out, const TermCell& cell);
   std::size_t slot_of(int row) const { return static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)]); }
@@ -104,6 +129,11 @@ class FrameWriter {
   // frames, so a run of line steps sets it once.
   int region_top_ = -1;
   int region_bottom_ = -1;
+  // The left and right margins (DECSLRM) left set by a line step; -1 for none. They stay set
+  // between frames like the scroll region.
+  bool margins_allowed_ = false;
+  int margin_left_ = -1;
+  int margin_right_ = -1;
 };
 
 }  // namespace vz::term

@@ -69,14 +69,12 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     use_one_colour(out, cell);
     return;
   }
+  // The colours first, blinking after them: mlterm (3.9) reads a 24-bit or 256-colour parameter
+  // only where nothing but colours comes before it in the SGR ("5;38;2;..." shows neither colour),
+  // and the order costs no byte.
   std::string params;
   const bool blank = cell.glyph == kBlankGlyph;
-  if (!blank && pen_.blink != cell.blink) {
-    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
-    pen_.blink = cell.blink;
-  }
   if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
-    if (!params.empty()) params += ';';
     append_sgr_colour(params, false, cell.fg);
     pen_.fg = cell.fg;
     pen_.fg_known = true;
@@ -87,6 +85,11 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     pen_.bg = cell.bg;
     pen_.bg_known = true;
   }
+  if (!blank && pen_.blink != cell.blink) {
+    if (!params.empty()) params += ';';
+    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    pen_.blink = cell.blink;
+  }
   out += esc::kSgrStart;
   out += params;
   out += esc::kSgrEnd;
@@ -95,6 +98,8 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
 void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
   append_glyph(out, cell.glyph);
   shown_at(cursor_row_, cursor_column_) = cell;
+  // A glyph in the right margin's column leaves the cursor there, to wrap with the next glyph.
+  if (margins_set() && cursor_column_ == margin_right_) cursor_known_ = false;
   ++cursor_column_;
 }
 
@@ -112,12 +117,15 @@ bool FrameWriter::rewrite_fits(int row, int from, int to, int max_bytes) {
 
 void FrameWriter::move_to(std::string& out, int row, int column) {
   if (cursor_known_ && cursor_row_ == row && cursor_column_ == column) return;
-  if (cursor_known_ && cursor_row_ == row && column == 0) {
+  // From the left margin on, terminals differ on where a carriage return goes (xterm: to the left
+  // margin; libvterm: to the first column), so it is used only where there is none.
+  const bool return_known = !margins_set() || (cursor_known_ && cursor_column_ < margin_left_);
+  if (cursor_known_ && cursor_row_ == row && column == 0 && return_known) {
     out += esc::kCarriageReturn;
     cursor_column_ = 0;
     return;
   }
-  if (cursor_known_ && cursor_row_ == row && cursor_column_ < column) {
+  if (cursor_known_ && cursor_row_ == row && cursor_column_ < column && !crosses_margin(column)) {
     // A short gap of unchanged cells that the pen can draw costs less written again than moved over.
     const int gap = column - cursor_column_;
     if (gap <= 4 && rewrite_fits(row, cursor_column_, column, gap == 1 ? 3 : 4)) {
@@ -130,7 +138,7 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
   }
   // The cursor is neither on the bottom row nor on the scroll region's, so the line feed cannot
   // scroll.
-  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_;
+  const bool next_row = cursor_known_ && row == cursor_row_ + 1 && cursor_row_ != region_bottom_ && return_known;
   if (next_row && column <= 4 && rewrite_fits(row, 0, column, 4)) {
     // The start of the next row: a line end, and the first few cells written again where the pen
     // draws them, costs less than a cursor position.
@@ -145,13 +153,16 @@ void FrameWriter::move_to(std::string& out, int row, int column) {
   std::string back;
   if (cursor_known_ && row == cursor_row_ && column > 0) {
     // Back along the row: a carriage return and a move to the right, or a move to the left, may be
-    // shorter (not from after the row's last cell, where terminals differ on where the cursor is).
-    back += esc::kCarriageReturn;
-    esc::append_cursor_forward(back, column);
+    // shorter (not from after the row's last cell, where terminals differ on where the cursor is;
+    // not over a margin, where the moves stop).
+    if (!margins_set()) {
+      back += esc::kCarriageReturn;
+      esc::append_cursor_forward(back, column);
+    }
     std::string left;
-    if (column < cursor_column_ && cursor_column_ < row_width(row))
+    if (column < cursor_column_ && cursor_column_ < row_width(row) && !crosses_margin(column))
       esc::append_cursor_back(left, cursor_column_ - column);
-    if (!left.empty() && left.size() < back.size()) back = left;
+    if (!left.empty() && (back.empty() || left.size() < back.size())) back = left;
   }
   if (next_row && column == 0)
     out += esc::kNextRow;

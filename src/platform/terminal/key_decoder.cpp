@@ -5,6 +5,7 @@
 
 #include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
+#include "platform/terminal/decimal.hpp"
 
 namespace vz::term {
 
@@ -185,30 +186,51 @@ Key key_of_byte(std::uint8_t b) {
   return ordinary_key(b);  // Enter, Tab, Backspace, Esc, Ctrl+letter, printable ASCII
 }
 
-// The leading decimal number of a text, saturated; -1 when it does not start with a digit.
-int leading_number(std::string_view text) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return -1;
-  int n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') break;
-    n = std::min(InputToken::kMaxParameter, n * 10 + (ch - '0'));
+// Whether a DA1's attributes (after the first parameter, the terminal's class) list 4, sixel.
+bool lists_sixel(std::string_view parameters) {
+  const std::size_t first = parameters.find(';');
+  if (first == std::string_view::npos) return false;
+  for (std::size_t i = first + 1; i <= parameters.size();) {
+    const Decimal d = leading_decimal(parameters.substr(i));
+    const std::size_t end = std::min(parameters.find(';', i), parameters.size());
+    if (d.length == end - i && d.value == 4) return true;
+    i = end + 1;
   }
-  return n;
+  return false;
 }
 
-// The terminal's answers: DECRPM "CSI ? mode ; state $ y", DA1 "CSI ? ... c", and DECRQSS
-// "DCS 1 $ r text ST" (0 for a request it refuses) for the cursor style "SP q".
+// The kitty graphics answer to the query (id 31): "G i=31 ; OK" or "G i=31 ; ERROR:text".
+std::optional<TerminalReport> kitty_report(std::string_view data) {
+  constexpr std::string_view kId = "Gi=31";
+  if (!data.starts_with(kId) || (data.size() > kId.size() && data[kId.size()] != ';' && data[kId.size()] != ','))
+    return std::nullopt;
+  const std::size_t message = data.find(';');
+  const bool ok = message != std::string_view::npos && data.substr(message + 1).starts_with("OK");
+  return TerminalReport{TerminalReport::Kind::kitty_graphics, 0, ok ? 1 : 0};
+}
+
+// The terminal's answers: DECRPM "CSI ? mode ; state $ y", DA1 "CSI ? ... c", XTWINOPS
+// "CSI 4|6 ; height ; width t", DECRQSS "DCS 1 $ r text ST" (0 for a request it refuses) for the
+// cursor style "SP q", and the kitty graphics answer "APC G ... ST".
 std::optional<TerminalReport> report_of(const InputToken& t) {
   using R = TerminalReport::Kind;
   if (t.kind == Kind::csi && t.marker == '?') {
     if (t.final == 'y' && t.intermediates_are("$") && t.plain_parameters)
       return TerminalReport{R::mode_state, t.parameter(0), t.parameter(1)};
-    if (t.final == 'c' && t.intermediate_count == 0) return TerminalReport{R::device_attributes, 0, 0};
+    if (t.final == 'c' && t.intermediate_count == 0)
+      return TerminalReport{R::device_attributes, 0, lists_sixel(t.data) ? 1 : 0};
   }
+  if (t.kind == Kind::csi && t.marker == '\0' && t.final == 't' && t.intermediate_count == 0 && t.plain_parameters &&
+      t.parameter_count == 3 && (t.parameter(0) == 4 || t.parameter(0) == 6))
+    return TerminalReport{R::window_pixels, t.parameter(0), 0, t.parameter(1), t.parameter(2)};
   if (t.kind == Kind::dcs && t.final == 'r' && t.intermediates_are("$")) {
     if (t.parameter(0) != 1) return TerminalReport{R::cursor_style, 0, -1};
-    if (t.data.ends_with(" q")) return TerminalReport{R::cursor_style, 0, std::max(0, leading_number(t.data))};
+    if (t.data.ends_with(" q")) {
+      const Decimal style = leading_decimal(t.data);
+      return TerminalReport{R::cursor_style, 0, style.length > 0 ? style.value : 0};
+    }
   }
+  if (t.kind == Kind::apc) return kitty_report(t.data);
   return std::nullopt;
 }
 
@@ -239,6 +261,12 @@ void KeyDecoder::time_out() {
 }
 
 void KeyDecoder::perform(const InputToken& t) {
+  if (const auto report = report_of(t)) {
+    reports_.push_back(*report);
+    // A lone Esc just before an answer (the rxvt form of Alt with a sequence) was typed.
+    if (t.escaped) keys_.push_back(ordinary_key(pc::code::esc));
+    return;
+  }
   std::optional<Key> key;
   switch (t.kind) {
     case Kind::byte: key = key_of_byte(static_cast<std::uint8_t>(t.code)); break;
@@ -252,17 +280,17 @@ void KeyDecoder::perform(const InputToken& t) {
     }
     case Kind::escape: key = pc::modified_key(static_cast<std::uint8_t>(t.code), Modifiers{false, true, false}); break;
     case Kind::csi:
-      if (const auto report = report_of(t)) {
-        reports_.push_back(*report);
-      } else if (t.marker == '\0' && t.plain_parameters && t.intermediate_count == 0) {
+      if (t.marker == '\0' && t.plain_parameters && t.intermediate_count == 0)
         key = key_of_sequence(Introducer::csi, t);
-      }
       break;
     case Kind::ss3: key = key_of_sequence(Introducer::ss3, t); break;
     case Kind::console_function: key = key_of_sequence(Introducer::console, t); break;
+    // Strings are never keys: what is no answer of ours is dropped whole.
     case Kind::dcs:
-      if (const auto report = report_of(t)) reports_.push_back(*report);
-      break;
+    case Kind::osc:
+    case Kind::apc:
+    case Kind::pm:
+    case Kind::sos: break;
   }
   if (key) keys_.push_back(std::move(*key));
 }

@@ -2,7 +2,8 @@
 // Terminal input to DOS keys: a pure decoder, bytes and time-outs in, keys out. It understands the
 // sequences of xterm (with its modifier parameters), VT220, rxvt and the Linux console, and UTF-8
 // text, which it turns into code page 437 bytes. The terminal's answers to queries come in the same
-// stream; they are taken out as reports and never become keys.
+// stream; they are taken out as reports and never become keys, nor does any other string a
+// terminal sends (OSC, APC, PM, SOS).
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -12,16 +13,21 @@
 
 namespace vz::term {
 
-// An answer of the terminal to one of the session's queries.
+// An answer of the terminal to one of the session's questions.
 struct TerminalReport {
   enum class Kind {
     cursor_style,       // DECRQSS "SP q": value is the DECSCUSR number, -1 when refused
     mode_state,         // DECRPM for a private mode: mode and its state (1 set, 2 reset, 0 unknown)
-    device_attributes,  // DA1: the terminal has answered everything asked before it
+    device_attributes,  // DA1: the terminal has answered everything asked before it; value 1
+                        // when it lists attribute 4 (sixel graphics)
+    kitty_graphics,     // the kitty graphics query's answer: value 1 for OK, 0 for an error
+    window_pixels,      // XTWINOPS: mode 4 the text area, 6 a cell; its height and width
   };
   Kind kind = Kind::device_attributes;
   int mode = 0;
   int value = 0;
+  int height = 0;
+  int width = 0;
   friend bool operator==(const TerminalReport&, const TerminalReport&) = default;
 };
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/terminal/decimal.hpp"
+
 namespace vz::term {
 
 namespace {
@@ -32,13 +34,16 @@ struct KnownTerminal {
   bool meta_sends_escape = false;
   bool cursor_shapes = true;
   bool pc_palette = false;  // its 16 colours are the PC's, bright foregrounds through bold
+  // Erases and scrolls fill with the current background; false overrides what terminfo says.
+  bool background_erase = true;
 };
 
 // The first row that holds decides. The rows of terminals whose TERM is xterm's come before
 // xterm's own, because a terminal started from an xterm keeps XTERM_VERSION.
 constexpr std::array<KnownTerminal, 10> kKnownTerminals{{
     {"Linux console", "TERM", "", {"linux", "linux-*"}, Version::none, kNever, false, false, false, true},
-    {"kitty", "KITTY_WINDOW_ID", "", {"xterm-kitty"}, Version::none, 0},
+    // kitty fills the lines a scroll brings in, and erased cells, with the default background.
+    {"kitty", "KITTY_WINDOW_ID", "", {"xterm-kitty"}, Version::none, 0, false, false, true, false, false},
     {"foot", "TERM", "", {"foot", "foot-*"}, Version::none, 0},
     // VTE draws 24-bit colours from 0.36; it draws no double-width lines.
     {"VTE", "VTE_VERSION", "", {"xterm-256color", "vte*", "gnome*"}, Version::number, 3600},
@@ -59,13 +64,9 @@ bool term_matches(std::string_view pattern, std::string_view term) {
 
 // The leading decimal number of a text; nothing when it does not start with a digit.
 std::optional<int> leading_number(std::string_view text) {
-  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;
-  int n = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') break;
-    if (n < 1'000'000) n = n * 10 + (ch - '0');
-  }
-  return n;
+  const Decimal d = leading_decimal(text);
+  if (d.length == 0) return std::nullopt;
+  return d.value;
 }
 
 std::optional<int> version_of(Version kind, std::string_view value) {
@@ -101,6 +102,17 @@ bool direct_colour_drawn(const KnownTerminal& row, const Environment& env) {
   return version && *version >= row.direct_colour_from;
 }
 
+// GNU screen erases in the default background unless told otherwise (defbce), and then its TERM
+// names an entry with bce (screen-bce); a TERM of another terminal inside it says nothing of that.
+// tmux erases and scrolls in the current background, whatever its entry says. Elsewhere terminfo
+// decides; a type the database does not know is taken for a modern terminal.
+bool background_erase(const Environment& env, const TerminfoFacts& terminfo) {
+  const std::string_view term = env("TERM");
+  if (!env("STY").empty()) return terminfo.background_erase && term.starts_with("screen");
+  if (!env("TMUX").empty()) return true;
+  return !terminfo.known || terminfo.background_erase;
+}
+
 }  // namespace
 
 TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts& terminfo) {
@@ -118,6 +130,7 @@ TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts&
   facts.one_colour = !env("NO_COLOR").empty() || (terminfo.known && terminfo.colours < 8);
   facts.cursor_addressing = !terminfo.known || terminfo.cursor_addressing;
   facts.alternate_screen = !terminfo.known || terminfo.alternate_screen;
+  facts.background_erase = background_erase(env, terminfo) && (row == nullptr || row->background_erase);
   if (row != nullptr) {
     facts.cursor_shapes = row->cursor_shapes;
     facts.double_width_lines = row->double_width;

@@ -24,6 +24,9 @@ struct TerminalFacts {
   bool cursor_shapes = true;        // DECSCUSR (the Linux console does not know it)
   bool double_width_lines = false;  // DECDWL drawn as wide glyphs
   bool meta_sends_escape = false;   // xterm's DECSET 1036, so that Alt+letter arrives as Esc, letter
+  // Erases and the lines a scroll brings in take the current background (terminfo bce); where not,
+  // they show the terminal's default background, so the cells are written instead.
+  bool background_erase = true;
   friend bool operator==(const TerminalFacts&, const TerminalFacts&) = default;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/terminal/terminal_session.hpp"
 
+#include <algorithm>
 #include <utility>
 
+#include "platform/posix/steady_stopwatch.hpp"
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
@@ -19,7 +21,11 @@ TerminalSession::TerminalSession(TerminalSession&& other) noexcept
     : guard_(other.guard_),
       tty_(std::move(other.tty_)),
       modes_(std::move(other.modes_)),
-      answers_(other.answers_),
+      answers_(std::move(other.answers_)),
+      decoder_(std::move(other.decoder_)),
+      last_byte_us_(other.last_byte_us_),
+      answers_due_us_(other.answers_due_us_),
+      answers_begun_(other.answers_begun_),
       display_emergency_(std::move(other.display_emergency_)),
       open_(std::exchange(other.open_, false)) {}
 
@@ -36,25 +42,60 @@ void TerminalSession::write(std::string_view bytes) {
   tty_.write(bytes);
 }
 
-void TerminalSession::ask_terminal(bool cursor_shapes, bool meta_sends_escape) {
-  if (!open_) return;
-  std::string out;
-  if (cursor_shapes) out += esc::kAskCursorStyle;
-  // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
-  if (meta_sends_escape) {
-    out += esc::kAskMetaSendsEscape;
-    out += esc::kMetaSendsEscape;
-  }
-  if (out.empty()) return;
-  out += esc::kAskDeviceAttributes;
-  answers_.asked(meta_sends_escape);
+void TerminalSession::ask_terminal(const Questions& questions) {
+  if (!open_ || !questions.any()) return;
+  answers_.asked(questions);
+  answers_due_us_ = steady_now_us() + kAnswerWaitMs * 1000ull;
+  answers_begun_ = false;
   publish();
-  write(out);
+  write(question_bytes(questions));
 }
 
-void TerminalSession::take_report(const TerminalReport& report) {
-  answers_.take(report);
+void TerminalSession::await_answers() {
+  while (open_ && fence_outstanding() && !tty_.input_closed()) {
+    const std::uint64_t now = steady_now_us();
+    if (now >= answers_due_us_) break;
+    if (wait(static_cast<int>((answers_due_us_ - now + 999) / 1000)) == Wakeup::input) take_input(steady_now_us());
+  }
+}
+
+void TerminalSession::take_last_answers() {
+  if (!fence_outstanding()) return;
+  if (answers_begun_ || decoder_.pending())
+    answers_due_us_ = std::max<std::uint64_t>(answers_due_us_, steady_now_us() + kAnswerWaitMs * 1000ull);
+  await_answers();
+}
+
+void TerminalSession::take_input(std::uint64_t now_us) {
+  const std::string bytes = tty_.read_input();
+  if (bytes.empty()) return;
+  last_byte_us_ = now_us;
+  decoder_.feed(bytes);
+  take_reports();
+}
+
+void TerminalSession::take_reports() {
+  bool taken = false;
+  while (const auto report = decoder_.next_report()) {
+    answers_.take(*report);
+    taken = true;
+  }
+  if (!taken) return;
+  answers_begun_ = true;
   publish();
+}
+
+std::uint64_t TerminalSession::input_due_us() const {
+  if (!decoder_.pending()) return 0;
+  const std::uint64_t due = last_byte_us_ + static_cast<std::uint64_t>(KeyDecoder::kSequenceTimeoutMs) * 1000;
+  return fence_outstanding() ? std::max<std::uint64_t>(due, answers_due_us_) : due;
+}
+
+void TerminalSession::time_out_input(std::uint64_t now_us) {
+  const std::uint64_t due = input_due_us();
+  if (due == 0 || now_us < due) return;
+  decoder_.time_out();
+  take_reports();
 }
 
 bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {

@@ -1,8 +1,10 @@
 #pragma once
 // The terminal as the viewer holds it: raw mode on the controlling terminal, one write per frame,
-// the modes the display sets and the settings asked of the terminal. Every mode set here is
-// undone on every way out: by close(), and through the exit guard, which writes the session's
-// restore text when a signal ends or suspends the program.
+// the modes the display sets, the questions asked of the terminal with their answers, and the one
+// reader of its input, which gives the answers to the session and the keys to the keyboard. Every
+// mode set here is undone on every way out: by close(), and through the exit guard, which writes
+// the session's restore text when a signal ends or suspends the program.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,27 +43,41 @@ class TerminalSession {
   // out (close, before its closing bytes; an ending signal; a suspension, after which the mode is
   // set again). False (nothing sent) when the session is closed.
   bool set_mode(std::string_view set, std::string_view undo);
-  // Asks the terminal for what the session changes, so that close() gives it back: the cursor
-  // style (DECRQSS) when the display sets cursor shapes, and, where the terminal has xterm's Meta
-  // mode, whether Meta sends Esc, which is then switched on so that Alt+letter arrives as Esc and
-  // the letter. Nothing waits for the answers; they come in the key input and are handed over by
-  // take_report().
-  void ask_terminal(bool cursor_shapes, bool meta_sends_escape);
-  // An answer the key decoder found in the input.
-  void take_report(const TerminalReport& report);
-  // True while answers to ask_terminal are still on their way: whoever reads the keys takes them
-  // before the session is closed, or they reach the shell as typed text.
-  bool answers_pending() const { return answers_.pending(); }
+  // Asks the questions, with the DA1 fence after them, in one write. Nothing waits for the
+  // answers here: they come in the input and are taken by the one decoder whenever it reads.
+  // Among them, where the terminal has xterm's Meta mode, whether Meta sends Esc, which is then
+  // switched on so that Alt+letter arrives as Esc and the letter.
+  void ask_terminal(const Questions& questions);
+  // Reads the input until the fence of the questions asked last has come, the input closes, or
+  // kAnswerWaitMs have passed since they were asked. Keys typed meanwhile are kept for next_key.
+  void await_answers();
+  // The program has ended: answers still on their way are taken before the terminal is given
+  // back, or they would reach the shell as typed text. A terminal that has begun to answer (or
+  // holds an answer cut off) is waited for until its fence, for at most kAnswerWaitMs; one that
+  // answered nothing in the time allowed at the start never will and is not waited for.
+  void take_last_answers();
+  const TerminalAnswers& answers() const { return answers_; }
   // The display has set a cursor style of its own: close() must give back the terminal's.
   void note_cursor_style_changed();
+
+  // A terminal answers within a few milliseconds or not at all.
+  static constexpr int kAnswerWaitMs = 100;
+
+  // The input: keys and answers through the one decoder. take_input reads the bytes waiting
+  // without blocking (now_us: when), and hands the answers among them to the answers at once.
+  void take_input(std::uint64_t now_us);
+  std::optional<Key> next_key() { return decoder_.next(); }
+  // When the bytes pending (a sequence begun) are to be taken as they stand, 0 when none is
+  // pending: once no byte followed within the decoder's sequence time-out, but not while the
+  // answers asked for are still due (till their fence, or kAnswerWaitMs after asking): an answer
+  // that arrives in parts must not become keys.
+  std::uint64_t input_due_us() const;
+  // Takes the pending bytes as they stand if that is due at now_us.
+  void time_out_input(std::uint64_t now_us);
 
   // True once after a resize or a return from suspension: the screen must be drawn anew.
   bool take_redraw();
 
-  // Reads the waiting input bytes without blocking.
-  std::string read_input() { return tty_.read_input(); }
-  // Puts bytes read elsewhere (keys typed while the display awaited answers) before the input.
-  void unread(std::string_view bytes) { tty_.unread(bytes); }
   // Waits until input arrives, a signal needs attention, or timeout_ms passes (negative: no limit).
   Wakeup wait(int timeout_ms);
   // True once the terminal has hung up: no key can come any more.
@@ -74,10 +90,19 @@ class TerminalSession {
   // Gives the guard the display's emergency bytes and the session's restoring bytes.
   void publish();
 
+  // Hands the answers the decoder found to the answers, and the guard what they change.
+  void take_reports();
+  // True while the fence of the questions asked last has not come.
+  bool fence_outstanding() const { return answers_.fences_answered() < answers_.fences_asked(); }
+
   ExitGuard* guard_;
   TtyDevice tty_;
   TerminalModes modes_;
   TerminalAnswers answers_;
+  KeyDecoder decoder_;
+  std::uint64_t last_byte_us_ = 0;    // when input last came
+  std::uint64_t answers_due_us_ = 0;  // till when the answers asked for last are awaited
+  bool answers_begun_ = false;        // an answer has come since the questions were asked
   std::string display_emergency_;
   bool open_ = false;
 };

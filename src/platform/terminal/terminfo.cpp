@@ -33,6 +33,7 @@ TerminfoFacts read_terminfo(const char* term) {
   facts.direct_colour = has_any("RGB") || tigetflag("Tc") > 0;
   facts.cursor_addressing = has_string("cup");
   facts.alternate_screen = has_string("smcup") && has_string("rmcup");
+  facts.background_erase = tigetflag("bce") > 0;
   del_curterm(cur_term);
   return facts;
 }

@@ -9,6 +9,7 @@ struct TerminfoFacts {
   bool direct_colour = false;      // "RGB" (ncurses) or "Tc" (tmux's name): 24-bit SGR colours
   bool cursor_addressing = false;  // "cup": the cursor can be put at any row and column
   bool alternate_screen = false;   // "smcup" and "rmcup": a screen of its own for full-screen programs
+  bool background_erase = false;   // "bce": erases and scrolls fill with the current background
 };
 
 // The facts of terminal type term (TERM); an unknown or absent type gives known = false.

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace vz::term {
 
@@ -56,8 +55,7 @@ void TtyDevice::write(std::string_view bytes) const {
 }
 
 std::string TtyDevice::read_input() {
-  std::string bytes = std::move(unread_);
-  unread_.clear();
+  std::string bytes;
   char buffer[256];
   for (;;) {
     if (!own_input_.valid()) {
@@ -75,7 +73,6 @@ std::string TtyDevice::read_input() {
 }
 
 Wakeup TtyDevice::wait(int timeout_ms, int wake_fd) {
-  if (!unread_.empty()) return Wakeup::input;
   pollfd p[2] = {{input_fd(), POLLIN, 0}, {wake_fd, POLLIN, 0}};
   const int n = ::poll(p, wake_fd >= 0 ? 2 : 1, timeout_ms);
   if (n < 0) return Wakeup::signal;

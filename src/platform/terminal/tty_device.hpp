@@ -42,10 +42,8 @@ class TtyDevice {
 
   // Writes all bytes with as few system calls as the terminal allows (one, normally).
   void write(std::string_view bytes) const;
-  // Reads the waiting input bytes without blocking, those given back with unread() first.
+  // Reads the waiting input bytes without blocking.
   std::string read_input();
-  // Puts bytes read elsewhere before the input.
-  void unread(std::string_view bytes) { unread_.insert(0, bytes); }
   // Waits until input arrives, wake_fd becomes readable (a signal needs attention; -1: none), or
   // timeout_ms passes (negative: no limit).
   Wakeup wait(int timeout_ms, int wake_fd);
@@ -61,7 +59,6 @@ class TtyDevice {
   termios original_{};
   termios raw_{};
   bool input_closed_ = false;
-  std::string unread_;
 };
 
 }  // namespace vz::term

@@ -4,7 +4,7 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/png/png_file.hpp"
@@ -51,7 +51,7 @@ std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale
 }
 
 WindowDisplay::WindowDisplay(TextAdapter& video, SDL_Window* window, int scale)
-    : video_(video), window_(window), scale_(scale), x11_fd_(x11_connection(window)) {}
+    : video_(video), window_(window), scale_(scale), x11_fd_(x11_connection(window)), title_(kTitle) {}
 
 WindowDisplay::~WindowDisplay() {
   SDL_DestroyWindow(window_);
@@ -60,9 +60,9 @@ WindowDisplay::~WindowDisplay() {
   // status 1 in Xlib's error handler. The program ends here; the server frees what is left.
 }
 
-bool WindowDisplay::act(Request request) {
+void WindowDisplay::act(Request request) {
   switch (request) {
-    case Request::close: return false;
+    case Request::close: closed_ = true; break;
     case Request::show_again: resend_ = true; break;
     case Request::new_size: repaint_ = true; break;
     case Request::switch_full_screen: {
@@ -72,91 +72,87 @@ bool WindowDisplay::act(Request request) {
       asked_server_ = true;
       break;
     }
-    case Request::print_screen: png::write_numbered(".", shown_.picture()); break;
+    case Request::print_screen:
+      if (const auto name = png::write_numbered(".", shown_.picture())) {
+        pictures_.push_back(*name);
+        SDL_SetWindowTitle(window_, (std::string(kTitle) + " - the screen written to " + *name).c_str());
+        title_back_us_ = steady_now_us() + kPictureTitleUs;
+        asked_server_ = true;
+      }
+      break;
     case Request::none: break;
   }
-  return true;
 }
 
-bool WindowDisplay::pump() {
+void WindowDisplay::pump() {
   last_pump_us_ = steady_now_us();
   pumped_once_ = true;
   asked_server_ = false;
   // One fetch from the server, then the queue (SDL_PollEvent would fetch again for every event).
   SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-    if (!act(input_.handle(e))) return false;
-  return true;
+  while (!closed_ && SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) act(input_.handle(e));
+  if (title_back_us_ != 0 && last_pump_us_ >= title_back_us_) {
+    title_back_us_ = 0;
+    SDL_SetWindowTitle(window_, title_);
+    asked_server_ = true;
+  }
 }
 
-bool WindowDisplay::wait_event() {
+void WindowDisplay::wait_event(std::uint64_t wake_us) {
   const std::uint64_t now = steady_now_us();
-  const std::uint64_t wake = shown_.next_visible_change_us(now);
-  const int timeout_ms = wake == 0 ? -1 : static_cast<int>((std::max(wake, now + 1) - now + 999) / 1000);
+  if (title_back_us_ != 0 && (wake_us == 0 || title_back_us_ < wake_us)) wake_us = title_back_us_;
+  const int timeout_ms = wake_us == 0 ? -1 : static_cast<int>((std::max(wake_us, now + 1) - now + 999) / 1000);
   if (x11_fd_ >= 0) {
     // Events that came in with the reply to a request since the last fetch (a picture sent waits
     // for one) are taken first; after that the connection is quiet until something new comes.
-    if (asked_server_ && !pump()) return false;
-    if (input_.has_key() || repaint_ || resend_) return true;
+    if (asked_server_) pump();
+    if (closed_ || input_.has_key() || repaint_ || resend_) return;
     pollfd p{x11_fd_, POLLIN, 0};
     ::poll(&p, 1, timeout_ms);
-    return pump();
+    pump();
+    return;
   }
   SDL_Event e;
   const int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
-  return (got == 0 || act(input_.handle(e))) && pump();
+  if (got != 0) act(input_.handle(e));
+  pump();
 }
 
 bool WindowDisplay::due(std::uint64_t now_us) const {
   return repaint_ || resend_ || shown_.stale(video_, now_us);
 }
 
-std::uint64_t WindowDisplay::present(std::uint64_t now_us) {
-  // Closing the window ends the program at once, as switching off would.
-  if ((!pumped_once_ || now_us >= last_pump_us_ + kPumpIntervalUs) && !pump()) std::exit(0);
-  if (finished_ || !due(now_us)) return 0;
-  if (last_frame_us_ != 0 && now_us < last_frame_us_ + kFrameIntervalUs) return last_frame_us_ + kFrameIntervalUs;
-  draw(now_us);
-  return 0;
+bool WindowDisplay::take_redraw(std::uint64_t now_us) {
+  if (!pumped_once_ || now_us >= last_pump_us_ + kPumpIntervalUs) pump();
+  return repaint_ || resend_;
 }
 
-void WindowDisplay::present_now() {
-  const std::uint64_t now = steady_now_us();
-  if (due(now)) draw(now);
+std::uint64_t WindowDisplay::next_change_us(std::uint64_t now_us) const {
+  return shown_.next_visible_change_us(now_us);
 }
 
-std::optional<Key> WindowDisplay::poll_key() {
-  present(steady_now_us());
-  return input_.next_key();
-}
-
-Key WindowDisplay::wait_key() {
-  if (!pump()) std::exit(0);
-  while (!input_.has_key()) {
-    present_now();
-    if (!wait_event()) std::exit(0);
+void WindowDisplay::end(std::span<const std::string> final_lines) {
+  if (!closed_) {
+    input_.finish();
+    title_ = kFinishedTitle;
+    if (title_back_us_ == 0) SDL_SetWindowTitle(window_, kFinishedTitle);
+    SDL_StopTextInput();
+    asked_server_ = true;
+    for (;;) {
+      const std::uint64_t now = steady_now_us();
+      if (due(now)) draw(now);
+      wait_event(shown_.next_visible_change_us(steady_now_us()));
+      if (closed_ || input_.has_key()) break;
+    }
   }
-  return *input_.next_key();
-}
-
-void WindowDisplay::finish() {
-  if (finished_) return;
-  finished_ = true;
-  input_.finish();
-  SDL_SetWindowTitle(window_, kFinishedTitle);
-  SDL_StopTextInput();
-  asked_server_ = true;
-  for (;;) {
-    present_now();
-    if (!wait_event() || input_.has_key()) return;
-  }
+  for (const std::string& line : final_lines) std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
 }
 
 void WindowDisplay::draw(std::uint64_t now_us) {
   Change change;
   if (shown_.stale(video_, now_us)) change = shown_.update(video_, now_us);
-  last_frame_us_ = now_us;
   show(change);
 }
 

@@ -9,8 +9,6 @@ namespace vz::window {
 
 namespace {
 
-constexpr const char* kTitle = "Videziza";
-
 std::string_view env(const char* name) {
   const char* value = std::getenv(name);
   return value != nullptr ? value : "";

@@ -7,6 +7,9 @@
 
 namespace vz::window {
 
+// The window's title while the program runs.
+inline constexpr const char* kTitle = "Videziza";
+
 // The window, hidden until the caller shows it; nothing, with the reason in a few words, when no
 // window can be opened. The library says nothing on standard error meanwhile. SDL's drivers that
 // show nothing (offscreen, dummy) are taken only when SDL_VIDEODRIVER names them; without it, X11

@@ -13,11 +13,12 @@ namespace vz {
 namespace {
 
 std::string read_all(Files& files, std::string_view name) {
-  auto reader = files.open_read(name);
-  if (!reader) return "(none)";
+  auto opened = files.open_read(name);
+  if (!opened) return "(none)";
   std::string out;
   std::vector<std::uint8_t> buffer(3);
-  while (const std::size_t n = reader->read(buffer)) out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
+  while (const std::size_t n = opened.reader->read(buffer).count)
+    out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
   return out;
 }
 

@@ -46,7 +46,7 @@ TEST(DataFolderTest, IsNamedToTheProgramInCodePage437) {
   const std::string folder = named.data_folder();
   EXPECT_EQ(folder, dir.path() + "/" + uber_cp437 + "/share/videziza/");
   EXPECT_EQ(named.find_first(folder + "MERU.HLP"), "MERU.HLP");
-  EXPECT_NE(named.open_read(folder + "MERU.HLP"), nullptr);
+  EXPECT_TRUE(named.open_read(folder + "MERU.HLP"));
 
   EXPECT_EQ(PosixFiles(".", dir / (outside + "/share/videziza")).data_folder(), "");
   EXPECT_EQ(PosixFiles(".", "").data_folder(), "");

@@ -28,7 +28,8 @@ std::string dos_form(const std::string& posix_path) {
 std::string read_all(FileReader& reader, std::size_t chunk) {
   std::string out;
   std::vector<std::uint8_t> buffer(chunk);
-  while (const std::size_t n = reader.read(buffer)) out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
+  while (const std::size_t n = reader.read(buffer).count)
+    out.append(buffer.begin(), buffer.begin() + static_cast<long>(n));
   return out;
 }
 
@@ -121,9 +122,9 @@ TEST_F(PosixFilesTest, FindFirstMatchesDosPatterns) {
 TEST_F(PosixFilesTest, OpeningTheFoundNameUsesTheSearchsResolution) {
   ASSERT_EQ(files.find_first("DOCS\\*.TXT"), "A.TXT");
   std::filesystem::rename(dir / "docs", dir / "moved");
-  auto reader = files.open_read("DOCS\\A.TXT");
-  ASSERT_TRUE(reader);
-  EXPECT_EQ(read_all(*reader, 64), "docs a");
+  auto opened = files.open_read("DOCS\\A.TXT");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(read_all(*opened.reader, 64), "docs a");
   // Any other name is resolved as it stands now.
   EXPECT_FALSE(files.open_read("DOCS\\A.TXT"));
   EXPECT_TRUE(files.open_read("MOVED\\A.TXT"));
@@ -171,16 +172,16 @@ TEST_F(PosixFilesTest, OpenReadResolvesEveryComponent) {
       {"NOTES.", "n"},
   };
   for (const auto& c : cases) {
-    auto reader = files.open_read(c.name);
-    ASSERT_NE(reader, nullptr) << c.name;
-    EXPECT_EQ(read_all(*reader, 3), c.content) << c.name;
+    auto opened = files.open_read(c.name);
+    ASSERT_TRUE(opened) << c.name;
+    EXPECT_EQ(read_all(*opened.reader, 3), c.content) << c.name;
   }
 }
 
 TEST_F(PosixFilesTest, OpenReadRefusesWhatIsNoOrdinaryFile) {
   for (const char* name : {"", "DOCS", "DOCS\\", "DIR.CFG", "PIPE.CFG", "DANGLING.LNK", "DIRLINK.LNK", "*.TXT",
                            "READ?E.TXT", "MISSING.TXT", "NOPE\\A.TXT", "README.TXT\\X"})
-    EXPECT_EQ(files.open_read(name), nullptr) << name;
+    EXPECT_FALSE(files.open_read(name)) << name;
 }
 
 TEST_F(PosixFilesTest, CreateNewMakesTheFileAsNamed) {

@@ -1,7 +1,14 @@
 // The frame writer on the Linux console, replayed in a model of the kernel's console (its SGR
 // handling as drivers/tty/vt/vt.c has it: csi_m, build_attr, the colour table and the 256- and
 // 24-bit colour mappings): every cell must get the PC's own attribute byte.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/vt.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -9,6 +16,7 @@
 #include <vector>
 
 #include "platform/terminal/frame_writer.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz::term {
 namespace {
@@ -209,15 +217,17 @@ class ConsoleModel {
   int bottom_ = kRows - 1;
 };
 
-// The attribute byte the console must show for a cell: the PC's, where a blank shows only its
-// background nibble (with the blink bit, which is the bright background where blinking is off).
+// The attribute byte the console must show for a cell: the PC's, where a blank must have its
+// background nibble with the blink bit (the bright background where blinking is off, and in
+// /dev/vcsa the same byte as the letters beside it); its foreground does not show. An erase keeps
+// the pen's blink bit but not its bold, so a blank's foreground may differ.
 void expect_pc_attributes(const TextAdapter& video, const ConsoleModel& console) {
   for (int r = 0; r < ConsoleModel::kRows; ++r) {
     for (int c = 0; c < ConsoleModel::kColumns; ++c) {
       const unsigned char want = video.cell_at(r, c).attr;
       const unsigned char got = console.attr(r, c);
       if (console.blank(r, c))
-        ASSERT_EQ(got & 0x70, want & 0x70) << r << "," << c;
+        ASSERT_EQ(got & 0xF0, want & 0xF0) << r << "," << c << " (a blank)";
       else
         ASSERT_EQ(got, want) << r << "," << c;
     }
@@ -243,6 +253,119 @@ TEST(FrameWriterOnTheConsole, EveryAttributeByteIsThePcsOwn) {
         video.put((step % 3 != 0 ? 23 : 1) * 80 + c, 'a', static_cast<std::uint8_t>(step * 37 + c));
       console.feed(writer.frame(video, video.take_scrolls(), 25, 80));
       expect_pc_attributes(video, console);
+    }
+  }
+}
+
+// A screen with blinking rows (yellow on blue, white on red), blanks among their letters.
+TextAdapter blinking_rows() {
+  TextAdapter video;
+  video.set_cursor_shape(TextAdapter::kCursorHidden);
+  const std::string text = "  ALARM  the pump  stopped  ";
+  for (int r = 0; r < 25; ++r) {
+    const auto attr = static_cast<std::uint8_t>(r % 3 == 0 ? 0x9E : r % 3 == 1 ? 0xCF : 0x17);
+    for (int c = 0; c < 80; ++c)
+      video.put(r * 80 + c, static_cast<std::uint8_t>(text[static_cast<std::size_t>(c) % text.size()]), attr);
+  }
+  return video;
+}
+
+// A virtual console of this machine that nobody uses, opened for the test and given back after.
+class FreeConsole {
+ public:
+  FreeConsole() {
+    control_ = ::open("/dev/tty0", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (control_ < 0) {
+      reason_ = "no virtual console here (/dev/tty0 cannot be opened)";
+      return;
+    }
+    if (::ioctl(control_, VT_OPENQRY, &number_) != 0 || number_ <= 0) {
+      reason_ = "no free virtual console";
+      return;
+    }
+    // The device nodes of the free console, made where the test may make them.
+    const std::string tty = folder_.path() + "/tty";
+    const std::string vcsa = folder_.path() + "/vcsa";
+    if (::mknod(tty.c_str(), S_IFCHR | 0600, makedev(4, static_cast<unsigned>(number_))) != 0 ||
+        ::mknod(vcsa.c_str(), S_IFCHR | 0600, makedev(7, 128 + static_cast<unsigned>(number_))) != 0) {
+      reason_ = "the console's device nodes cannot be made here";
+      return;
+    }
+    tty_ = ::open(tty.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    vcsa_ = ::open(vcsa.c_str(), O_RDONLY | O_CLOEXEC);
+    if (tty_ < 0 || vcsa_ < 0) {
+      reason_ = "the free console cannot be opened";
+      return;
+    }
+    termios t{};
+    ::tcgetattr(tty_, &t);
+    t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    ::tcsetattr(tty_, TCSANOW, &t);
+  }
+  ~FreeConsole() {
+    if (tty_ >= 0) ::close(tty_);
+    if (vcsa_ >= 0) ::close(vcsa_);
+    if (number_ > 0 && control_ >= 0) ::ioctl(control_, VT_DISALLOCATE, number_);
+    if (control_ >= 0) ::close(control_);
+  }
+  FreeConsole(const FreeConsole&) = delete;
+  FreeConsole& operator=(const FreeConsole&) = delete;
+
+  // Empty when the console is ready, else why not.
+  const std::string& reason() const { return reason_; }
+  void write_all(const std::string& bytes) const {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(tty_, bytes.data() + done, bytes.size() - done);
+      ASSERT_GT(n, 0);
+      done += static_cast<std::size_t>(n);
+    }
+    ::tcdrain(tty_);
+  }
+  // The rows, the columns, and the character and attribute bytes of every cell (/dev/vcsa).
+  std::vector<unsigned char> read_screen() const {
+    std::vector<unsigned char> bytes(4 + 2 * 512 * 512);
+    const ssize_t n = ::pread(vcsa_, bytes.data(), bytes.size(), 0);
+    bytes.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+    return bytes;
+  }
+
+ private:
+  testing::TempFolder folder_;
+  int control_ = -1;
+  int number_ = 0;
+  int tty_ = -1;
+  int vcsa_ = -1;
+  std::string reason_;
+};
+
+// The same as read back from a real console of this machine, where there is one.
+TEST(FrameWriterOnTheConsole, VcsaHoldsThePcsAttributesInBlinkingRows) {
+  FreeConsole console;
+  if (!console.reason().empty()) GTEST_SKIP() << console.reason();
+  std::vector<unsigned char> screen = console.read_screen();
+  ASSERT_GE(screen.size(), 4u);
+  const int rows = screen[0];
+  const int columns = screen[1];
+  if (rows < 25 || columns < 80) GTEST_SKIP() << "the console is " << columns << " x " << rows;
+  TextAdapter video = blinking_rows();
+  FrameWriter writer(TerminalTraits{ColourDepth::pc16, false});
+  console.write_all(writer.frame(video, {}, rows, columns));
+  for (int step = 0; step < 4; ++step) {
+    video.scroll(1, 0, 23, 79, step != 2, 0xCF);
+    console.write_all(writer.frame(video, video.take_scrolls(), rows, columns));
+  }
+  screen = console.read_screen();
+  ASSERT_EQ(screen.size(), 4u + 2u * static_cast<std::size_t>(rows * columns));
+  const int top = (rows - 25) / 2;
+  const int left = (columns - 80) / 2;
+  for (int r = 0; r < 25; ++r) {
+    for (int c = 0; c < 80; ++c) {
+      const std::size_t at = 4 + 2 * static_cast<std::size_t>((top + r) * columns + left + c);
+      const Cell want = video.cell_at(r, c);
+      if (want.ch == ' ')
+        ASSERT_EQ(screen[at + 1] & 0xF0, want.attr & 0xF0) << r << "," << c << " (a blank)";
+      else
+        ASSERT_EQ(screen[at + 1], want.attr) << r << "," << c;
     }
   }
 }

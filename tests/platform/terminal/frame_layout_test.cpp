@@ -62,6 +62,34 @@ TEST(FrameLayout, CentredInTheBorderOrCutWithTheNotice) {
   EXPECT_EQ(notice, " The screen needs 80");
 }
 
+// The long notice where it fits exactly (51 columns), the short one a column narrower.
+TEST(FrameLayout, TheSizeNoticeLongWhereItFitsExactly) {
+  TextAdapter video;
+  FrameLayout layout(TerminalTraits{ColourDepth::direct});
+  for (const auto& [columns, text] :
+       {std::pair{51, " The screen needs 80 x 25, the terminal has 51 x 24"}, std::pair{50, "80x25>50x24"}}) {
+    layout.lay_out(video, 24, columns);
+    std::string notice;
+    for (int c = 0; c < columns; ++c) notice += static_cast<char>(layout.at(23, c).glyph);
+    notice.erase(notice.find_last_not_of(' ') + 1);
+    EXPECT_EQ(notice, text) << columns << " columns";
+  }
+}
+
+// In a terminal narrower than the screen, the cursor shows in the last column there is and not
+// past it.
+TEST(FrameLayout, TheCursorOnlyWhereTheCutTerminalHasItsCell) {
+  TextAdapter video;
+  video.set_cursor_shape(TextAdapter::kCursorStandard);
+  FrameLayout layout(TerminalTraits{ColourDepth::direct});
+  video.set_cursor(2, 59);
+  layout.lay_out(video, 25, 60);
+  EXPECT_EQ(layout.cursor_position(video), (std::pair{2, 59}));
+  video.set_cursor(2, 60);
+  layout.lay_out(video, 25, 60);
+  EXPECT_EQ(layout.cursor_position(video), std::nullopt);
+}
+
 // One colour: reverse video where the background is lighter than the foreground in the palette in
 // effect (equal is not reversed), bold for a bright foreground, blinking kept, and a glyph in its
 // own background's colour shown as the blank it is on the PC.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pc/cp437.hpp"
 
@@ -112,6 +113,39 @@ TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
   EXPECT_EQ(printed_part(writer.frame(video, {}, 25, 80)), "b");
   video.set_palette(62, 63, 63, 0);  // yellow, through colour 14: the first row
   EXPECT_EQ(printed_part(writer.frame(video, {}, 25, 80)), std::string(80, 'a'));
+}
+
+// Every SGR of a frame with 24-bit or 256 colours names them before anything else: mlterm reads
+// "38;2;..." or "48;5;..." only where no other parameter comes before it in the SGR.
+TEST(FrameWriter, ColoursComeFirstInEverySgr) {
+  for (const ColourDepth depth : {ColourDepth::direct, ColourDepth::indexed}) {
+    TextAdapter video;
+    for (int i = 0; i < video.cell_count(); ++i)
+      video.put(i, static_cast<std::uint8_t>(i % 5 == 0 ? ' ' : 'a' + i % 26), static_cast<std::uint8_t>(i * 7 % 256));
+    FrameWriter writer(TerminalTraits{depth, true});
+    std::string out = writer.frame(video, {}, 25, 80);
+    video.set_blinking(false);
+    out += writer.frame(video, {}, 25, 80);
+    int sgrs = 0;
+    for (std::size_t at = out.find("\x1b["); at != std::string::npos; at = out.find("\x1b[", at + 1)) {
+      std::size_t end = at + 2;
+      while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+      if (end == out.size() || out[end] != 'm') continue;
+      ++sgrs;
+      std::vector<std::string> words{""};
+      for (std::size_t k = at + 2; k < end; ++k) {
+        if (out[k] == ';')
+          words.emplace_back();
+        else
+          words.back() += out[k];
+      }
+      // The colours in a row, "38;2;r;g;b" or "48;5;n" each, then only other parameters.
+      std::size_t k = 0;
+      while (k + 1 < words.size() && (words[k] == "38" || words[k] == "48")) k += words[k + 1] == "2" ? 5 : 3;
+      for (; k < words.size(); ++k) EXPECT_TRUE(words[k] != "38" && words[k] != "48") << out.substr(at + 1, end - at);
+    }
+    EXPECT_GT(sgrs, 100);
+  }
 }
 
 TEST(FrameWriter, CursorShapeOnlyWhereTheTerminalKnowsIt) {

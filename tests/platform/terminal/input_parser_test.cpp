@@ -10,11 +10,15 @@ namespace {
 
 // A token written out: its kind, then what the grammar read of it.
 std::string describe(const InputToken& t) {
-  static constexpr const char* kKinds[] = {"byte", "char", "esc", "csi", "ss3", "dcs", "console"};
+  static constexpr const char* kKinds[] = {"byte",    "char", "esc", "csi", "ss3", "dcs",
+                                           "console", "osc",  "apc", "pm",  "sos"};
   std::string out = kKinds[static_cast<int>(t.kind)];
   if (t.escaped) out += " escaped";
   if (t.kind == InputToken::Kind::byte || t.kind == InputToken::Kind::character || t.kind == InputToken::Kind::escape)
     return out + " " + std::to_string(static_cast<unsigned>(t.code));
+  using Kind = InputToken::Kind;
+  if (t.kind == Kind::osc || t.kind == Kind::apc || t.kind == Kind::pm || t.kind == Kind::sos)
+    return out + " data '" + t.data + "'";
   if (t.marker != '\0') out += std::string(" marker ") + t.marker;
   out += " params";
   for (std::size_t i = 0; i < t.parameter_count; ++i) out += " " + std::to_string(t.parameters[i]);
@@ -22,7 +26,8 @@ std::string describe(const InputToken& t) {
   if (t.intermediate_count > 0)
     out += " inter '" + std::string(t.intermediates.data(), std::min<std::size_t>(t.intermediate_count, 2)) + "'";
   out += std::string(" final ") + t.final;
-  if (!t.data.empty()) out += " data '" + t.data + "'";
+  // A CSI's data is its parameter text, shown above as read.
+  if (!t.data.empty() && t.kind != InputToken::Kind::csi) out += " data '" + t.data + "'";
   return out;
 }
 
@@ -89,6 +94,25 @@ TEST(InputParser, ReadsSequencesIntoTokensWithoutMeaning) {
       {"\x1b[1\rx", false, {"byte 13", "byte 120"}},
       {"\x1b[1;5", true, {}},
       {"\x1bP1$r\x1b[Ax", false, {"csi params final A", "byte 120"}},
+      // Every kind of string a terminal sends is one token, to ST (or BEL for an OSC), whatever
+      // it holds; an introducer that no string follows is Alt with its letter.
+      {"\x1b]11;rgb:0000/0000/0000\x1b\\", false, {"osc data '11;rgb:0000/0000/0000'"}},
+      {"\x1b]10;?\x07x", false, {"osc data '10;?'", "byte 120"}},
+      {"\x1b]lTitle\x1b\\", false, {"osc data 'lTitle'"}},
+      {"\x1b_Gi=31;OK\x1b\\", false, {"apc data 'Gi=31;OK'"}},
+      {"\x1b^private\x1b\\", false, {"pm data 'private'"}},
+      {"\x1bXa\x07"
+       "b\x1b\\",
+       false,
+       {"sos data 'a\x07"
+        "b'"}},
+      {"\x1bP>|xterm(390)\x1b\\", false, {"dcs params 0 (not plain) final | data 'xterm(390)'"}},
+      {"\x1b]x", false, {"esc 93", "byte 120"}},
+      {"\x1b]", true, {"esc 93"}},
+      {"\x1bX", true, {"esc 88"}},
+      {"\x1bX\r", false, {"esc 88", "byte 13"}},
+      {"\x1b]11;rgb", true, {}},
+      {"\x1b]11;rgb\x1b[B", false, {"csi params final B"}},
   };
   for (const Case& c : cases) EXPECT_EQ(tokens(c.bytes, c.at_end), c.want) << shown(c.bytes);
 }

@@ -172,7 +172,9 @@ const Case kFunctionKeys[] = {
 
 const Case kAltKeys[] = {
     {"alt_x", {"\x1bx"}, {ext(45)}},
-    {"alt_shift_x", {"\x1bX"}, {ext(45)}},
+    // Esc X may begin a string (SOS): it is Alt+X once nothing follows in time.
+    {"alt_shift_x", {"\x1bX", kTimeOut}, {ext(45)}},
+    {"alt_shift_x_before_a_control", {"\x1bX\r"}, {ext(45), ord(13)}},
     {"alt_q", {"\x1bq"}, {ext(16)}},
     {"alt_p", {"\x1bp"}, {ext(25)}},
     {"alt_a",
@@ -207,10 +209,16 @@ const Case kPiecesAndNoise[] = {
     {"unknown_csi_dropped", {"\x1b[200~x"}, {ord('x')}},
     {"mouse_report_dropped", {"\x1b[<0;10;5Mx"}, {ord('x')}},
     {"csi_broken_by_control", {"\x1b[1\rx"}, {ord(13), ord('x')}},
-    {"endless_parameters_dropped", {"\x1b[" + std::string(40, '1'), "~x"}, {ord('x')}},
-    {"endless_parameters_split_anywhere", {"\x1b[" + std::string(20, '1'), std::string(13, '1'), "S", "x"}, {ord('x')}},
-    {"endless_ss3_dropped", {"\x1bO" + std::string(33, '7'), "P", "x"}, {ord('x')}},
-    {"endless_parameters_end_at_time_out", {"\x1b[" + std::string(40, '1'), kTimeOut, "S"}, {ord('S')}},
+    {"endless_parameters_dropped", {"\x1b[" + std::string(600, '1'), "~x"}, {ord('x')}},
+    {"endless_parameters_split_anywhere",
+     {"\x1b[" + std::string(300, '1'), std::string(300, '1'), "S", "x"},
+     {ord('x')}},
+    {"endless_ss3_dropped", {"\x1bO" + std::string(600, '7'), "P", "x"}, {ord('x')}},
+    {"endless_parameters_end_at_time_out", {"\x1b[" + std::string(600, '1'), kTimeOut, "S"}, {ord('S')}},
+    {"endless_string_dropped", {"\x1b]11;" + std::string(600, 'x'), std::string(600, 'y'), "\x07z"}, {ord('z')}},
+    {"endless_string_ends_at_st", {"\x1bP1$r" + std::string(600, 'x'), "\x1b", "\\z"}, {ord('z')}},
+    {"string_cut_by_a_key_sequence", {"\x1b]11;rgb:0", "\x1b[A"}, {ext(72)}},
+    {"osc_answer_is_no_key", {"\x1b]11;rgb:0000/0000/0000\x1b\\x"}, {ord('x')}},
     {"huge_tilde_number_saturates", {"\x1b[99999999999~x"}, {ord('x')}},
     {"huge_ss3_modifier_saturates", {"\x1bO77777777777P"}, {ext(104)}},
     {"huge_modifier_saturates", {"\x1b[1;99999999999A"}, {ext(152)}},
@@ -268,13 +276,15 @@ INSTANTIATE_TEST_SUITE_P(Utf8, KeyDecoderTable, ::testing::ValuesIn(kUtf8), case
 
 TEST(KeyDecoder, AnswersBecomeReportsInTheirOrder) {
   KeyDecoder d;
-  // A late kitty graphics answer (APC) in the middle becomes nothing at all.
-  d.feed("\x1b[?1036;1$y\x1bP1$r4 q\x1b\\\x1b_Gi=31;OK\x1b\\\x1bP0$r\x1b\\\x1b[?64;1;2c");
+  // Strings that answer nothing asked (another program's OSC, a PM) become nothing at all.
+  d.feed(
+      "\x1b[?1036;1$y\x1bP1$r4 q\x1b\\\x1b_Gi=31;OK\x1b\\\x1b]11;rgb:0/0/0\x07\x1b^x\x1b\\\x1bP0$r\x1b\\"
+      "\x1b[4;527;816t\x1b[?64;1;2c");
+  using K = TerminalReport::Kind;
   const std::vector<TerminalReport> expected{
-      {TerminalReport::Kind::mode_state, 1036, 1},
-      {TerminalReport::Kind::cursor_style, 0, 4},
-      {TerminalReport::Kind::cursor_style, 0, -1},
-      {TerminalReport::Kind::device_attributes, 0, 0},
+      {K::mode_state, 1036, 1},           {K::cursor_style, 0, 4},
+      {K::kitty_graphics, 0, 1},          {K::cursor_style, 0, -1},
+      {K::window_pixels, 4, 0, 527, 816}, {K::device_attributes, 0, 0},
   };
   std::vector<TerminalReport> got;
   while (auto r = d.next_report()) got.push_back(*r);

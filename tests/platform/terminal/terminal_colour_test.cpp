@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -47,6 +48,33 @@ TEST(TerminalColour, FadesKeepTheirHueIn256Colours) {
     }
   }
   EXPECT_EQ(xterm256_rgb(nearest_xterm256(to_rgb888(Rgb666{0, 0, 21}))), (Rgb888{0, 0, 95})) << "dark navy stays blue";
+}
+
+// What every one of the 262,144 palette values is shown as (the nearest of the 256 colours, the
+// nearest PC colour with and without the bright ones, the luminance to its last bit), as a
+// fingerprint of the choices made with the C library's cube root and power: the own arithmetic
+// that took their place chooses exactly the same.
+TEST(TerminalColour, EveryPaletteValueKeepsItsChoices) {
+  std::uint64_t hash = 14695981039346656037ull;
+  auto add = [&hash](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) {
+      hash = (hash ^ ((v >> (8 * k)) & 0xFF)) * 1099511628211ull;
+    }
+  };
+  for (std::uint8_t r = 0; r < 64; ++r)
+    for (std::uint8_t g = 0; g < 64; ++g)
+      for (std::uint8_t b = 0; b < 64; ++b) {
+        const Rgb666 value{r, g, b};
+        const Rgb888 c = to_rgb888(value);
+        add(nearest_xterm256(c));
+        add(static_cast<std::uint32_t>(nearest_pc_colour(c, true)));
+        add(static_cast<std::uint32_t>(nearest_pc_colour(c, false)));
+        const float light = luminance(value);
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &light, sizeof bits);
+        add(bits);
+      }
+  EXPECT_EQ(hash, 1491153799301937778u);
 }
 
 TEST(TerminalColour, NearestPcColourIsExactOnThePcColoursAndDarkWhereAsked) {

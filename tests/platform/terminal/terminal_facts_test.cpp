@@ -14,12 +14,14 @@ namespace vz::term {
 namespace {
 
 // What terminfo says of the entries the cases use (as Debian's ncurses-base has them).
-const TerminfoFacts kXterm{true, 8, false, true, true};
-const TerminfoFacts kXterm256{true, 256, false, true, true};
-const TerminfoFacts kDirectEntry{true, 256, true, true, true};
-const TerminfoFacts kLinux{true, 8, false, true, false};
+const TerminfoFacts kXterm{true, 8, false, true, true, true};
+const TerminfoFacts kXterm256{true, 256, false, true, true, true};
+const TerminfoFacts kDirectEntry{true, 256, true, true, true, true};
+const TerminfoFacts kLinux{true, 8, false, true, false, true};
+const TerminfoFacts kKitty{true, 256, false, true, true, false};
 const TerminfoFacts kVt100{true, -1, false, true, false};
 const TerminfoFacts kScreen256{true, 256, false, true, true};
+const TerminfoFacts kScreenBce{true, 256, false, true, true, true};
 const TerminfoFacts kNoCursor{true, -1, false, false, false};
 const TerminfoFacts kUnknown{};
 
@@ -49,6 +51,10 @@ TerminalFacts xterm_facts(ColourDepth depth) {
   f.meta_sends_escape = true;
   return f;
 }
+TerminalFacts no_bce(TerminalFacts f) {
+  f.background_erase = false;
+  return f;
+}
 TerminalFacts one_colour(TerminalFacts f) {
   f.one_colour = true;
   return f;
@@ -74,6 +80,7 @@ TEST_P(TerminalFactsTable, DecidesWhatTheTerminalGets) {
   EXPECT_EQ(got.cursor_shapes, c.facts.cursor_shapes) << "cursor shapes";
   EXPECT_EQ(got.double_width_lines, c.facts.double_width_lines) << "double width";
   EXPECT_EQ(got.meta_sends_escape, c.facts.meta_sends_escape) << "meta";
+  EXPECT_EQ(got.background_erase, c.facts.background_erase) << "background colour erase";
 }
 
 using D = ColourDepth;
@@ -87,18 +94,18 @@ const Case kGeneral[] = {
     {"terminfo_256", {{"TERM", "xterm-256color"}}, kXterm256, plain(D::indexed)},
     {"terminfo_8_is_ansi16", {{"TERM", "xterm"}}, kXterm, plain(D::ansi16)},
     {"unknown_type_taken_for_modern", {{"TERM", "brand-new-term"}}, kUnknown, plain(D::indexed)},
-    {"vt100_one_colour_no_alternate", {{"TERM", "vt100"}}, kVt100, no_alternate(one_colour(plain(D::ansi16)))},
+    {"vt100_one_colour_no_alternate", {{"TERM", "vt100"}}, kVt100, no_bce(no_alternate(one_colour(plain(D::ansi16))))},
     {"one_colour_even_with_colorterm",
      {{"TERM", "vt220"}, {"COLORTERM", "truecolor"}},
      kVt100,
-     no_alternate(one_colour(plain(D::direct)))},
+     no_bce(no_alternate(one_colour(plain(D::direct))))},
     {"no_color_set", {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}}, kXterm256, one_colour(plain(D::indexed))},
     {"no_color_empty_ignored", {{"TERM", "xterm-256color"}, {"NO_COLOR", ""}}, kXterm256, plain(D::indexed)},
     {"no_cursor_addressing",
      {{"TERM", "dumb"}},
      kNoCursor,
      [] {
-       TerminalFacts f = no_alternate(one_colour(plain(D::ansi16)));
+       TerminalFacts f = no_bce(no_alternate(one_colour(plain(D::ansi16))));
        f.cursor_addressing = false;
        return f;
      }()},
@@ -113,7 +120,14 @@ const Case kGeneral[] = {
     {"screen_hides_konsole",
      {{"TERM", "xterm-256color"}, {"STY", "1.pts-0"}, {"KONSOLE_VERSION", "220401"}},
      kXterm256,
-     plain(D::indexed)},
+     no_bce(plain(D::indexed))},
+    // GNU screen as it comes: no bce in its entry, none done.
+    {"screen_default", {{"TERM", "screen.xterm-256color"}, {"STY", "1.pts-0"}}, kScreen256, no_bce(plain(D::indexed))},
+    {"screen_with_defbce", {{"TERM", "screen-bce"}, {"STY", "1.pts-0"}}, kScreenBce, plain(D::indexed)},
+    {"screen_inside_tmux",
+     {{"TERM", "screen.xterm-256color"}, {"STY", "1.pts-0"}, {"TMUX", "/tmp/t,1,0"}},
+     kScreen256,
+     no_bce(plain(D::indexed))},
     {"tmux_with_colorterm",
      {{"TERM", "tmux-256color"}, {"TMUX", "/tmp/t,1,0"}, {"COLORTERM", "truecolor"}},
      kScreen256,
@@ -143,7 +157,12 @@ const Case kKnownTerminals[] = {
        f.cursor_shapes = false;
        return f;
      }()},
-    {"kitty", {{"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}}, kXterm256, plain(D::direct)},
+    {"kitty", {{"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}}, kKitty, no_bce(plain(D::direct))},
+    {"kitty_without_its_entry",
+     {{"TERM", "xterm-kitty"}, {"KITTY_WINDOW_ID", "1"}},
+     kUnknown,
+     no_bce(plain(D::direct))},
+    {"other_entry_without_bce", {{"TERM", "st-256color"}}, kScreen256, no_bce(plain(D::indexed))},
     {"foot", {{"TERM", "foot"}}, kXterm256, plain(D::direct)},
     {"vte_0_36", {{"TERM", "xterm-256color"}, {"VTE_VERSION", "3600"}}, kXterm256, plain(D::direct)},
     {"vte_0_34", {{"TERM", "xterm-256color"}, {"VTE_VERSION", "3405"}}, kXterm256, plain(D::indexed)},
@@ -195,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(KnownTerminals, TerminalFactsTable, ::testing::ValuesIn
 TEST(Terminfo, ReadsTheCapabilitiesTheFactsUse) {
   testing::TempFolder folder;
   const std::string source = folder.path() + "/entries.src";
-  std::ofstream(source) << "vz-rgb|rgb flag,\n  RGB, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
+  std::ofstream(source) << "vz-rgb|rgb flag,\n  RGB, bce, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
                            "  smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
                            "vz-rgbnum|rgb as bits,\n  RGB#8, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
                            "vz-tc|tc flag,\n  Tc, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
@@ -210,16 +229,19 @@ TEST(Terminfo, ReadsTheCapabilitiesTheFactsUse) {
     int colours;
     bool cup;
     bool alternate;
+    bool bce;
   };
-  for (const Expected& e : {Expected{"vz-rgb", true, 256, true, true}, Expected{"vz-rgbnum", true, 256, true, false},
-                            Expected{"vz-tc", true, 256, true, false}, Expected{"vz-mono", false, -1, true, false},
-                            Expected{"vz-bare", false, -1, false, false}}) {
+  for (const Expected& e :
+       {Expected{"vz-rgb", true, 256, true, true, true}, Expected{"vz-rgbnum", true, 256, true, false, false},
+        Expected{"vz-tc", true, 256, true, false, false}, Expected{"vz-mono", false, -1, true, false, false},
+        Expected{"vz-bare", false, -1, false, false, false}}) {
     const TerminfoFacts f = read_terminfo(e.term);
     EXPECT_TRUE(f.known) << e.term;
     EXPECT_EQ(f.direct_colour, e.direct) << e.term;
     EXPECT_EQ(f.colours, e.colours) << e.term;
     EXPECT_EQ(f.cursor_addressing, e.cup) << e.term;
     EXPECT_EQ(f.alternate_screen, e.alternate) << e.term << " (smcup without rmcup is no alternate screen)";
+    EXPECT_EQ(f.background_erase, e.bce) << e.term;
   }
   EXPECT_FALSE(read_terminfo("vz-not-there").known);
   EXPECT_FALSE(read_terminfo("").known);

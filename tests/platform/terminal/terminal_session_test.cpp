@@ -19,6 +19,7 @@
 #include <string>
 
 #include "platform/posix/posix_files.hpp"
+#include "platform/posix/steady_stopwatch.hpp"
 #include "support/sanitizer.hpp"
 #include "support/temp_folder.hpp"
 
@@ -28,13 +29,18 @@ namespace {
 struct Ending {
   bool ended = false;  // false: still running at the time limit (then killed)
   int signal = 0;      // the signal that ended it, 0 for a normal exit
+  int status = -1;     // its exit status after a normal exit
   std::string output;  // what it wrote to the terminal
   bool terminal_given_back = false;
 };
 
+// What the terminal sends back when the child has written something: given what came in the last
+// read, the bytes to send (none: nothing).
+using Responder = std::function<std::string(std::string_view written)>;
+
 // Runs body in a child that has a fresh pseudo-terminal as its controlling terminal and standard
 // output; waits at most limit_ms for it to end.
-Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000) {
+Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000, const Responder& respond = {}) {
   int master = -1;
   int slave = -1;
   winsize ws{};
@@ -65,7 +71,11 @@ Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000) {
     if (::poll(&p, 1, 10) > 0 && (p.revents & POLLIN) != 0) {
       char buffer[4096];
       const ssize_t n = ::read(master, buffer, sizeof buffer);
-      if (n > 0) ending.output.append(buffer, static_cast<std::size_t>(n));
+      if (n > 0) {
+        ending.output.append(buffer, static_cast<std::size_t>(n));
+        const std::string reply = respond ? respond(std::string_view(buffer, static_cast<std::size_t>(n))) : "";
+        if (!reply.empty() && ::write(master, reply.data(), reply.size()) < 0) ADD_FAILURE() << "cannot answer";
+      }
     }
     if (::waitpid(pid, &status, WNOHANG) == pid) {
       ending.ended = true;
@@ -77,6 +87,8 @@ Ending run_in_terminal(const std::function<void()>& body, int limit_ms = 5000) {
     ::waitpid(pid, &status, 0);
   } else if (WIFSIGNALED(status)) {
     ending.signal = WTERMSIG(status);
+  } else {
+    ending.status = WEXITSTATUS(status);
   }
   termios after{};
   ::tcgetattr(slave, &after);
@@ -154,6 +166,48 @@ TEST(TerminalSession, AnInterruptDuringASaveLeavesNoFile) {
     ASSERT_TRUE(e.ended);
     EXPECT_EQ(e.signal, SIGINT);
     EXPECT_EQ(folder.exists("HALF.TXT"), finished) << (finished ? "a finished save is kept" : "no cut-short file");
+  }
+}
+
+// At the end, answers still on their way are awaited only from a terminal that has begun to
+// answer: one silent for the whole of the start's wait is not read again, so a fence it sends at
+// the end stays unread.
+TEST(TerminalSession, TheLastAnswersAreAwaitedOnlyFromATerminalThatHasBegunToAnswer) {
+  struct Case {
+    const char* name;
+    const char* at_start;  // sent when the questions come
+    const char* at_end;    // sent when the program ends
+    int fences;            // the fences it took in the end
+  };
+  for (const Case& c : {
+           Case{"silent", "", "\x1b[?62c", 0},
+           Case{"answering late", "\x1b[?1036;1$y", "\x1b[?62c", 1},
+           Case{"an answer cut off", "\x1b[?10", "36;1$y\x1b[?62c", 1},
+       }) {
+    const Ending e = run_in_terminal(
+        [] {
+          ExitGuard guard;
+          auto session = TerminalSession::open(STDOUT_FILENO, guard);
+          if (!session) ::_exit(3);
+          Questions questions;
+          questions.meta_mode = true;
+          session->ask_terminal(questions);
+          ::usleep((TerminalSession::kAnswerWaitMs + 50) * 1000);  // the time the start allows passes
+          session->take_input(steady_now_us());
+          session->write("<end>");
+          session->take_last_answers();
+          const int fences = session->answers().fences_answered();
+          session->close({});
+          ::_exit(fences);
+        },
+        5000,
+        [&c](std::string_view written) -> std::string {
+          if (written.find("\x1b[c") != std::string_view::npos) return c.at_start;
+          if (written.find("<end>") != std::string_view::npos) return c.at_end;
+          return {};
+        });
+    ASSERT_TRUE(e.ended) << c.name;
+    EXPECT_EQ(e.status, c.fences) << c.name;
   }
 }
 

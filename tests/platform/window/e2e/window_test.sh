@@ -129,7 +129,8 @@ wait "$viewer_pid" || status=$?
 viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after Alt+X and closing"
 
-# 3. Closing the window while the viewer runs ends it at once with status 0.
+# 3. Closing the window while the viewer runs ends it at once with status 0, the normal way out:
+# the note on what was shown instead is told after the end.
 "$snap" -o "$work/rows50-want.png" -- SAMPLES/ROWS50.TXT
 start_viewer "$work/rows50-want.png" SAMPLES/ROWS50.TXT
 "$close_window" "$wid"
@@ -138,6 +139,15 @@ for _ in $(seq 100); do kill -0 "$viewer_pid" 2>/dev/null || break; sleep 0.02; 
 wait "$viewer_pid" || status=$?
 viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after the close button"
+"$snap" -o "$work/nosuch-want.png" -- NOSUCH.TXT
+start_viewer "$work/nosuch-want.png" NOSUCH.TXT
+"$close_window" "$wid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = 0 ] || fail "exit status $status after the close button on NOSUCH.TXT"
+grep -qF "NOSUCH.TXT was not found; shown instead: MERU.HLP" "$work/viewer.log" ||
+  fail "closing the window lost the note on what was shown instead"
 
 # 4. A signal in the middle of a save leaves no file. The viewer stops itself right after the
 # first write of the save (stop_in_save, preloaded); then it is sent the signal and let go on.

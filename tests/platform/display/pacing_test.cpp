@@ -2,14 +2,14 @@
 // drawn in a few whole pictures, while other changes come at up to 60 a second.
 #include <gtest/gtest.h>
 
-#include "platform/pixels/pixels_display.hpp"
+#include "platform/display/display_life.hpp"
 
-namespace vz::pixels {
+namespace vz::display {
 namespace {
 
 // Pictures drawn for changes every step_us for steps steps, the last one at once (a key wait).
 int pictures(bool palette_changes, std::uint64_t step_us, int steps) {
-  PicturePacing pacing;
+  Pacing pacing;
   pacing.drawn(0, false);  // the screen before the change
   int drawn = 0;
   std::uint64_t now = 0;
@@ -23,7 +23,7 @@ int pictures(bool palette_changes, std::uint64_t step_us, int steps) {
   return drawn;
 }
 
-TEST(PicturePacing, AFadeTakesAtMostEightPicturesWhileOtherChangesComeAtSixtyASecond) {
+TEST(Pacing, AFadeTakesAtMostEightPicturesWhileOtherChangesComeAtSixtyASecond) {
   EXPECT_LE(pictures(true, 5'000, 64), 8);
   EXPECT_GE(pictures(true, 5'000, 64), 4);
   // The grey fade-in of console text: 43 steps.
@@ -34,15 +34,15 @@ TEST(PicturePacing, AFadeTakesAtMostEightPicturesWhileOtherChangesComeAtSixtyASe
   EXPECT_LE(pictures(false, 5'000, 200), 61);
 }
 
-TEST(PicturePacing, SaysWhenTheHeldBackPictureIsDue) {
-  PicturePacing pacing;
+TEST(Pacing, SaysWhenTheHeldBackPictureIsDue) {
+  Pacing pacing;
   EXPECT_EQ(pacing.due(5, true), 0u);  // nothing drawn yet
   pacing.drawn(1'000'000, true);
-  EXPECT_EQ(pacing.due(1'010'000, false), 1'000'000 + PicturePacing::kFrameIntervalUs);
+  EXPECT_EQ(pacing.due(1'010'000, false), 1'000'000 + Pacing::kFrameIntervalUs);
   EXPECT_EQ(pacing.due(1'020'000, false), 0u);
-  EXPECT_EQ(pacing.due(1'020'000, true), 1'000'000 + PicturePacing::kPaletteIntervalUs);
+  EXPECT_EQ(pacing.due(1'020'000, true), 1'000'000 + Pacing::kPaletteIntervalUs);
   EXPECT_EQ(pacing.due(1'060'000, true), 0u);
 }
 
 }  // namespace
-}  // namespace vz::pixels
+}  // namespace vz::display
