@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "pc/cp437.hpp"
+#include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
+#include "startup/startup.hpp"
 
 namespace {
 
@@ -30,7 +32,7 @@ constexpr const char* kUsage =
     "  --smallest  the smallest picture file, compressed with Zopfli (about a second;\n"
     "            default: a fast picture, a little larger)\n"
     "  -o FILE   the picture to write (replaced if it exists)\n"
-    "  ARGS      the viewer's command line (a document and switches); /Q is added\n";
+    "  ARGS      the viewer's arguments (a document and switches), in quick mode\n";
 
 int usage_error(const char* message) {
   std::fprintf(stderr, "videziza-snap: %s\n%s", message, kUsage);
@@ -39,13 +41,13 @@ int usage_error(const char* message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** envp) {
+  const vz::Environment env = vz::Environment::of(envp);
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
   vz::png::Packing packing = vz::png::Packing::fast;
   std::string out;
-  std::string command_line;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -81,17 +83,15 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  for (; i < argc; ++i) {
-    if (!command_line.empty()) command_line += ' ';
-    // The DOS command line as the viewer's own entry makes it: a character that code page 437
-    // lacks becomes a NUL byte, so such an argument names no file.
-    command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
-  }
+  // The viewer's arguments as its own entry takes them, one by one.
+  const std::vector<std::string> arguments(argv + i, argv + argc);
   if (out.empty()) return usage_error("no output file (-o)");
-  const vz::snap::Snapshot shot = vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
+  const vz::snap::Snapshot shot = vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys),
+                                                 vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")));
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, packing)) {
-    std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
+    // The name as the messages show names: its control bytes as the PC's glyphs for them.
+    std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::cp437::to_utf8(vz::outside_text(out)).c_str());
     return 1;
   }
   return shot.at_key_wait ? 0 : shot.exit_code;

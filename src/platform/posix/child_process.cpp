@@ -16,8 +16,6 @@
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
 
-extern char** environ;
-
 namespace vz {
 
 namespace {
@@ -39,10 +37,9 @@ void stop_running_group() {
 }
 
 // The environment for the commands: this one, with messages in the C locale.
-std::vector<std::string> child_environment() {
+std::vector<std::string> child_environment(const Environment& environment) {
   std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    const std::string_view entry(*e);
+  for (const std::string& entry : environment.entries()) {
     if (entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANGUAGE=")) continue;
     env.emplace_back(entry);
   }
@@ -85,9 +82,8 @@ int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& giv
 
 }  // namespace
 
-std::string find_on_path(std::string_view name) {
-  const char* path_env = std::getenv("PATH");
-  const std::string path = path_env != nullptr ? path_env : "/usr/bin:/bin";
+std::string find_on_path(std::string_view name, std::string_view search_path) {
+  const std::string path = search_path.empty() ? std::string("/usr/bin:/bin") : std::string(search_path);
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
@@ -105,10 +101,11 @@ std::string find_on_path(std::string_view name) {
 }
 
 std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,
-                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up) {
-  const std::string path = find_on_path(program);
+                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up,
+                                     const Environment& environment) {
+  const std::string path = find_on_path(program, environment("PATH"));
   if (path.empty()) return std::nullopt;
-  std::vector<std::string> env = child_environment();
+  std::vector<std::string> env = child_environment(environment);
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
 

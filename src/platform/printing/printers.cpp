@@ -21,7 +21,7 @@ class NoPrinter final : public Printer {
 // The unset choice, made when the printer is first used: /dev/lp0, else the default destination.
 class DefaultPrinter final : public Printer {
  public:
-  explicit DefaultPrinter(PrinterTimeouts timeouts) : timeouts_(timeouts) {}
+  DefaultPrinter(PrinterTimeouts timeouts, Environment env) : timeouts_(timeouts), env_(std::move(env)) {}
   std::uint8_t status() override { return chosen().status(); }
   std::uint8_t send(std::uint8_t byte) override { return chosen().send(byte); }
   bool end_job() override { return chosen().end_job(); }
@@ -35,7 +35,7 @@ class DefaultPrinter final : public Printer {
       if (::stat(kPort, &st) == 0 && ::access(kPort, W_OK) == 0) {
         printer_ = device_printer(kPort, timeouts_);
       } else {
-        printer_ = spooler_printer("", timeouts_);
+        printer_ = spooler_printer("", env_, timeouts_);
       }
       printer_->set_cancel_check([this] { return cancelled(); });
     }
@@ -43,6 +43,7 @@ class DefaultPrinter final : public Printer {
   }
 
   PrinterTimeouts timeouts_;
+  Environment env_;
   std::unique_ptr<Printer> printer_;
 };
 
@@ -52,16 +53,16 @@ std::unique_ptr<Printer> no_printer() {
   return std::make_unique<NoPrinter>();
 }
 
-std::unique_ptr<Printer> printer_for_setting(const char* value, PrinterTimeouts timeouts) {
-  const std::string_view setting = value != nullptr ? value : "";
-  if (setting.empty()) return std::make_unique<DefaultPrinter>(timeouts);
-  if (setting == "lp") return spooler_printer("", timeouts);
-  if (setting.starts_with("lp:")) return spooler_printer(std::string(setting.substr(3)), timeouts);
+std::unique_ptr<Printer> printer_for_setting(std::string_view setting, const Environment& env,
+                                             PrinterTimeouts timeouts) {
+  if (setting.empty()) return std::make_unique<DefaultPrinter>(timeouts, env);
+  if (setting == "lp") return spooler_printer("", env, timeouts);
+  if (setting.starts_with("lp:")) return spooler_printer(std::string(setting.substr(3)), env, timeouts);
   return device_printer(std::string(setting), timeouts);
 }
 
-std::unique_ptr<Printer> printer_from_environment() {
-  return printer_for_setting(std::getenv("VIDEZIZA_PRINTER"));
+std::unique_ptr<Printer> printer_from_environment(const Environment& env) {
+  return printer_for_setting(env("VIDEZIZA_PRINTER"), env);
 }
 
 }  // namespace vz

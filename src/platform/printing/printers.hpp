@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/environment.hpp"
 #include "platform/printer.hpp"
 
 namespace vz {
@@ -22,17 +23,19 @@ struct PrinterTimeouts {
 // The printer that VIDEZIZA_PRINTER selects: a device or file path (raw bytes), "lp" or
 // "lp:DESTINATION" for the spooler; unset: /dev/lp0 when writable, else the spooler's default
 // destination, else no printer (status time-out).
-std::unique_ptr<Printer> printer_from_environment();
+std::unique_ptr<Printer> printer_from_environment(const Environment& env);
 
-// The printer for one VIDEZIZA_PRINTER value; null or empty means unset.
-std::unique_ptr<Printer> printer_for_setting(const char* value, PrinterTimeouts timeouts = {});
+// The printer for one VIDEZIZA_PRINTER value; empty means unset. The spooler's commands run in env.
+std::unique_ptr<Printer> printer_for_setting(std::string_view value, const Environment& env,
+                                             PrinterTimeouts timeouts = {});
 
 // Bytes written unchanged to a device or a file (appended; created when missing). A parallel
 // port reports its status register; anything else is ready while its writes succeed.
 std::unique_ptr<Printer> device_printer(std::string path, PrinterTimeouts timeouts = {});
 
 // Each job handed to the spooler's lp in UTF-8, to the destination or (empty) the default one.
-std::unique_ptr<Printer> spooler_printer(std::string destination, PrinterTimeouts timeouts = {});
+std::unique_ptr<Printer> spooler_printer(std::string destination, const Environment& env,
+                                         PrinterTimeouts timeouts = {});
 
 // No printer: its status reads time-out, as a printer that is switched off.
 std::unique_ptr<Printer> no_printer();

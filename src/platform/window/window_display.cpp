@@ -41,8 +41,9 @@ int x11_connection(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, std::string& error) {
-  SDL_Window* window = start_window(scale, error);
+std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, const Environment& env,
+                                                   std::string& error) {
+  SDL_Window* window = start_window(scale, env, error);
   if (window == nullptr) return nullptr;
   auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(video, window, scale));
   SDL_ShowWindow(window);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "platform/render/renderer.hpp"
 
@@ -34,11 +35,11 @@ int fitting_k(int w, int h) {
 
 }  // namespace
 
-int scale_from_environment() {
-  const char* text = std::getenv("VIDEZIZA_SCALE");
-  if (text == nullptr || *text == '\0') return 0;
+int scale_from_environment(const Environment& environment) {
+  const std::string text(environment("VIDEZIZA_SCALE"));
+  if (text.empty()) return 0;
   char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
+  const long n = std::strtol(text.c_str(), &end, 10);
   if (end == nullptr || *end != '\0' || n < 1 || n > kMaxScale) return 0;
   return static_cast<int>(n);
 }

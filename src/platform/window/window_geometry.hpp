@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/environment.hpp"
+
 namespace vz::window {
 
 struct Area {
@@ -24,7 +26,7 @@ struct Band {
 };
 
 // VIDEZIZA_SCALE: 0 when unset or not a whole number from 1 to 8.
-int scale_from_environment();
+int scale_from_environment(const Environment& environment);
 
 // The text area (720 x 400 dots) in a window of this size. At scale 1 it is shown unscaled,
 // centred, while it fits. Otherwise it takes the 4:3 shape of a monitor, 80 x k window columns

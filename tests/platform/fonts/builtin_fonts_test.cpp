@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "pc/text_adapter.hpp"
-#include "platform/fonts/font_dir.hpp"
 #include "platform/fonts/freetype_calls.hpp"
 #include "platform/posix/shared_library.hpp"
 #include "screen/charset.hpp"
@@ -87,8 +86,7 @@ TEST(BuiltinFonts, DoubleFramesStayDoubleAtEveryHeight) {
     }
     testing::TempFolder folder;
     link_fonts(folder, set.files);
-    testing::FontDir dir(folder.path());
-    const BuiltinFonts fonts = load_builtin_fonts();
+    const BuiltinFonts fonts = load_builtin_fonts(folder.path());
     for (int wanted = 1; wanted <= 51; ++wanted) {
       TextAdapter screen(fonts);
       auto rows = static_cast<std::int16_t>(wanted);
@@ -117,13 +115,11 @@ TEST(BuiltinFonts, TheConsoleFontStandsInForMissingRomFonts) {
     GTEST_FAIL() << "fonts not installed (scripts/packages/build.txt lists the packages)";
   testing::TempFolder folder;
   link_fonts(folder, {kConsoleFont, kRomFolder + "/Px_IBM_EGA8.ttf"});
-  testing::FontDir dir(folder.path());
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts(folder.path());
 
   testing::TempFolder rom_only;
   link_fonts(rom_only, {kRomFolder + "/Px_IBM_EGA8.ttf"});
-  testing::FontDir rom_dir(rom_only.path());
-  const BuiltinFonts ega = load_builtin_fonts();
+  const BuiltinFonts ega = load_builtin_fonts(rom_only.path());
   const BuiltinFonts synthetic = synthetic_fonts();
   EXPECT_EQ(ega.font8x14.glyphs, fonts.font8x14.glyphs) << "the 8 x 14 ROM font is read as it is";
   EXPECT_EQ(ega.font8x16.glyphs, synthetic.font8x16.glyphs) << "nothing stands in for the 8 x 16 font";
@@ -147,8 +143,7 @@ TEST(BuiltinFonts, FontFilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
                                           "default8x16.psfu.gz", "default8x16.psf.gz", "default8x16.psfu",
                                           "default8x16.psf"};
   for (const auto& name : names) ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
-  testing::FontDir dir(folder.path());
-  auto loading = std::async(std::launch::async, [] { return load_builtin_fonts(); });
+  auto loading = std::async(std::launch::async, [&folder] { return load_builtin_fonts(folder.path()); });
   if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "reading the fonts blocks on a FIFO";
     // Opening the other end lets a blocked open return, so the test can end.
@@ -218,8 +213,7 @@ TEST(BuiltinFonts, BlankRomGlyphsAreTakenFromTheConsoleFont) {
     testing::TempFolder folder;
     link_fonts(folder, targets);
     for (const auto& [name, bytes] : files) folder.write(name, bytes);
-    testing::FontDir dir(folder.path());
-    return load_builtin_fonts().font8x16;
+    return load_builtin_fonts(folder.path()).font8x16;
   };
   const Font rom = fonts_of({vga}, {});
   const Font console = fonts_of({kConsoleFont}, {});
@@ -251,8 +245,7 @@ TEST(BuiltinFonts, NoReadableFontGivesTheSyntheticSet) {
   testing::TempFolder folder;
   folder.write("default8x16.psf.gz", "not a font");
   folder.write("Px_IBM_VGA8.ttf", "not a font either");
-  testing::FontDir dir(folder.path());
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts(folder.path());
   const BuiltinFonts synthetic = synthetic_fonts();
   EXPECT_EQ(fonts.font8x8.glyphs, synthetic.font8x8.glyphs);
   EXPECT_EQ(fonts.font8x14.glyphs, synthetic.font8x14.glyphs);

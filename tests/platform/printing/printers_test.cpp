@@ -20,6 +20,11 @@
 namespace vz {
 namespace {
 
+// The environment as the test has set it, as main hands it down.
+Environment here() {
+  return Environment::of(environ);
+}
+
 using testing::ScopedEnv;
 using testing::SmallDisk;
 
@@ -195,7 +200,7 @@ class FakeSpooler : public ::testing::Test {
 };
 
 TEST_F(FakeSpooler, JobGoesToTheDestinationInUtf8WithItsLineEnds) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "\x84\xC9\xCD\xBB line\r\n\r\n");
   EXPECT_FALSE(submitted()) << "nothing goes to the spooler before the job ends";
@@ -205,7 +210,7 @@ TEST_F(FakeSpooler, JobGoesToTheDestinationInUtf8WithItsLineEnds) {
 }
 
 TEST_F(FakeSpooler, PlainLpUsesTheDefaultDestination) {
-  auto printer = printer_for_setting("lp");
+  auto printer = printer_for_setting("lp", here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   printer->end_job();
@@ -214,27 +219,27 @@ TEST_F(FakeSpooler, PlainLpUsesTheDefaultDestination) {
 }
 
 TEST_F(FakeSpooler, EmptyJobIsNotSubmitted) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   EXPECT_EQ(printer->status(), kReady);
   printer->end_job();
   EXPECT_FALSE(submitted());
 }
 
 TEST_F(FakeSpooler, DestinationThatTakesNoJobsReadsAsTimeOut) {
-  EXPECT_EQ(printer_for_setting("lp:halted")->status(), printer_status::time_out);
-  EXPECT_EQ(printer_for_setting("lp:nowhere")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:halted", here())->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:nowhere", here())->status(), printer_status::time_out);
   ScopedEnv no_default("FAKE_DEFAULT", "no system default destination");
-  EXPECT_EQ(printer_for_setting("lp")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp", here())->status(), printer_status::time_out);
 }
 
 TEST_F(FakeSpooler, DestinationIsOneArgumentNeverAnOptionOrAShellCommand) {
-  auto option = printer_for_setting("lp:-oraw");
+  auto option = printer_for_setting("lp:-oraw", here());
   EXPECT_EQ(option->status(), printer_status::time_out);
   option->send('x');
   option->end_job();
   EXPECT_FALSE(submitted());
 
-  auto shell = printer_for_setting("lp:a;touch pwned");
+  auto shell = printer_for_setting("lp:a;touch pwned", here());
   EXPECT_EQ(shell->status(), kReady);
   send_all(*shell, "x");
   shell->end_job();
@@ -245,7 +250,7 @@ TEST_F(FakeSpooler, DestinationIsOneArgumentNeverAnOptionOrAShellCommand) {
 TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
   std::filesystem::remove(folder.path() + "/lp");
   ScopedEnv only_fakes("PATH", folder.path());
-  EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here())->status(), printer_status::time_out);
 }
 
 // The scripts that hang note the process id of what hangs: the script itself, or (a wrapper) a
@@ -281,13 +286,13 @@ class HangingSpooler : public FakeSpooler {
 
 TEST_F(HangingSpooler, QueryThatHangsIsStoppedAfterItsTimeOut) {
   hang("lpstat");
-  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here(), kShort)->status(), printer_status::time_out);
   EXPECT_FALSE(still_running("lpstat"));
 }
 
 TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
   hang("lp");
-  auto printer = printer_for_setting("lp:office", kShort);
+  auto printer = printer_for_setting("lp:office", here(), kShort);
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
@@ -296,12 +301,12 @@ TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
 
 TEST_F(HangingSpooler, AWrappersOwnChildIsStoppedWithIt) {
   hang_in_child("lpstat");
-  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here(), kShort)->status(), printer_status::time_out);
   EXPECT_FALSE(still_running("lpstat")) << "the query's child outlived the time-out";
 
   write_script("lpstat", "echo 'office accepting requests since Sun 20 Dec 2026'\n");
   hang_in_child("lp");
-  auto printer = printer_for_setting("lp:office", kShort);
+  auto printer = printer_for_setting("lp:office", here(), kShort);
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
@@ -311,7 +316,7 @@ TEST_F(HangingSpooler, AWrappersOwnChildIsStoppedWithIt) {
 TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {
   hang("lp");
   // Only the cancel check can end this wait: the test would take a minute otherwise.
-  auto printer = printer_for_setting("lp:office", {.submit = milliseconds(60000)});
+  auto printer = printer_for_setting("lp:office", here(), {.submit = milliseconds(60000)});
   send_all(*printer, "x\r\n");
   int checks = 0;
   printer->set_cancel_check([&] { return ++checks == 5; });
@@ -322,13 +327,13 @@ TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {
 
 TEST_F(FakeSpooler, SubmissionThatFailsIsReportedLost) {
   write_script("lp", "cat > /dev/null\nexit 1\n");
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
 }
 
 TEST_F(FakeSpooler, CancelledJobIsNeverSubmitted) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   send_all(*printer, "dropped\r\n");
   printer->cancel_job();
   send_all(*printer, "kept\r\n");
@@ -339,7 +344,7 @@ TEST_F(FakeSpooler, CancelledJobIsNeverSubmitted) {
 TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {
   TempFolder folder;
   const std::string path = folder.path() + "/p.prn";
-  auto printer = printer_for_setting(path.c_str());
+  auto printer = printer_for_setting(path.c_str(), here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "ok");
   printer->end_job();
@@ -348,8 +353,9 @@ TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {
   // Unset, with neither a port nor a spooler to be found, there is no printer.
   if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "this machine has a parallel port";
   ScopedEnv no_spooler("PATH", folder.path());
-  EXPECT_EQ(printer_for_setting("")->status(), printer_status::time_out);
-  EXPECT_EQ(printer_for_setting(nullptr)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("", here())->status(), printer_status::time_out);
+  EXPECT_EQ(printer_from_environment(Environment({"PATH=" + std::string(here()("PATH"))}))->status(),
+            printer_status::time_out);
 }
 
 }  // namespace

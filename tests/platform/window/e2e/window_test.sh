@@ -97,6 +97,9 @@ press_and_compare "h" "pgdn,down,down,up,down,down,down,h" panel MERU.HLP
 xdotool key --window "$wid" Print
 for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
 [ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
+# The title says which picture was written, for a moment.
+[[ "$(xdotool getwindowname "$wid" 2>/dev/null || true)" == *VIDEZ000.PNG* ]] ||
+  fail "the title does not name the picture written: '$(xdotool getwindowname "$wid" 2>/dev/null || true)'"
 xdotool key --window "$wid" --delay 50 Escape Escape
 for _ in $(seq 100); do
   title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
@@ -114,6 +117,8 @@ viewer_pid=""
 # The final text is written to standard output too, as the terminal display writes it.
 grep -qF "Videziza - start it with a file name" "$work/viewer.log" ||
   fail "the end text was not written to standard output"
+grep -qF "videziza: the screen was written to VIDEZ000.PNG" "$work/viewer.log" ||
+  fail "no note after the end names the picture Print Screen wrote"
 
 # 2. A 40-column document with Alt+X to leave; closing the finished window ends it.
 "$snap" -o "$work/cols40-want.png" -- SAMPLES/COLS40.TXT
@@ -148,6 +153,31 @@ viewer_pid=""
 [ "$status" = 0 ] || fail "exit status $status after the close button on NOSUCH.TXT"
 grep -qF "NOSUCH.TXT was not found; shown instead: MERU.HLP" "$work/viewer.log" ||
   fail "closing the window lost the note on what was shown instead"
+
+# 3b. Closing the window while the spooler's lp takes a print job stops lp with the viewer.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\ncase "$1" in -d) echo "system default destination: fake";; *) echo "fake accepting requests since now";; esac\n' >"$work/bin/lpstat"
+printf '#!/bin/sh\necho $$ >"%s/lp.pid"\nexec sleep 60\n' "$work" >"$work/bin/lp"
+chmod +x "$work/bin/lpstat" "$work/bin/lp"
+launcher=(env "PATH=$work/bin:$PATH" VIDEZIZA_PRINTER=lp:fake)
+start_viewer "$work/rows50-want.png" SAMPLES/ROWS50.TXT
+launcher=()
+xdotool key --window "$wid" --delay 100 p Return
+for _ in $(seq 200); do [ -s "$work/lp.pid" ] && break; sleep 0.02; done
+if [ -s "$work/lp.pid" ]; then
+  "$close_window" "$wid"
+  status=0
+  wait "$viewer_pid" || status=$?
+  viewer_pid=""
+  [ "$status" = 0 ] || fail "exit status $status after the close button during a print"
+  sleep 0.2
+  # Gone, or a zombie that nobody reaps in this container.
+  lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+  [ "$lp_state" = gone ] || [ "$lp_state" = Z ] || fail "lp outlived the viewer whose window was closed ($lp_state)"
+  kill "$(cat "$work/lp.pid")" 2>/dev/null || true
+else
+  fail "the print never started lp"
+fi
 
 # 4. A signal in the middle of a save leaves no file. The viewer stops itself right after the
 # first write of the save (stop_in_save, preloaded); then it is sent the signal and let go on.
