@@ -170,9 +170,12 @@ if [ -s "$work/lp.pid" ]; then
   wait "$viewer_pid" || status=$?
   viewer_pid=""
   [ "$status" = 0 ] || fail "exit status $status after the close button during a print"
-  sleep 0.2
-  # Gone, or a zombie that nobody reaps in this container.
-  lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+  # Gone, or a zombie that nobody reaps in this container (waited for, at most 2 s).
+  for _ in $(seq 100); do
+    lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+    [ "$lp_state" = gone ] || [ "$lp_state" = Z ] && break
+    sleep 0.02
+  done
   [ "$lp_state" = gone ] || [ "$lp_state" = Z ] || fail "lp outlived the viewer whose window was closed ($lp_state)"
   kill "$(cat "$work/lp.pid")" 2>/dev/null || true
 else
