@@ -121,5 +121,7 @@ string(CONCAT CPACK_DEBIAN_WINDOW_DESCRIPTION
   "colour text display showed them. This package adds the window that draws the\n"
   "PC's own picture, its character sets, palette and blinking included, chosen\n"
   "with VIDEZIZA_DISPLAY=window.")
+# The page for the browser, where the web build has been made.
+include(${CMAKE_SOURCE_DIR}/cmake/web_package.cmake)
 
 include(CPack)

@@ -15,6 +15,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/pc_keys.hpp"
@@ -249,7 +250,8 @@ int main(int argc, char** argv, char** envp) {
   vz::PosixFiles files(".", vz::installed_data_folder(), input);
   if (const int code = answer_at_once(command_line, input, files); code >= 0) return code;
   vz::TextAdapter video{vz::FontSource([&env] { return vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")); })};
-  const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment(env);
+  const std::unique_ptr<vz::Printer> printer =
+      vz::printer_from_environment(env, [&files](std::string text) { files.note(std::move(text)); });
   vz::Printer& lpt = *printer;
   vz::SeededRandom random(random_seed(env));
   const Machine machine{video, files, lpt, random, command_line};

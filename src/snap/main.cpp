@@ -14,6 +14,7 @@
 #include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
+#include "platform/posix/exit_guard.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
@@ -42,6 +43,8 @@ int usage_error(const char* message) {
 }  // namespace
 
 int main(int argc, char** argv, char** envp) {
+  // A signal or the file-size limit that ends the snapshot leaves no part of the picture behind.
+  vz::ExitGuard guard;
   const vz::Environment env = vz::Environment::of(envp);
   std::vector<vz::Key> keys;
   int scale = 1;

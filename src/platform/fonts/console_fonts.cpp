@@ -1,5 +1,7 @@
 #include "platform/fonts/console_fonts.hpp"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -105,7 +107,8 @@ std::optional<ConsoleFont> parse_psf2(const std::vector<std::uint8_t>& b) {
   if (b.size() - header < size) return std::nullopt;
   ConsoleFont font;
   font.height = static_cast<int>(height);
-  font.glyphs.assign(b.begin() + header, b.begin() + static_cast<std::ptrdiff_t>(header + size));
+  font.glyphs.assign(b.begin() + static_cast<std::ptrdiff_t>(header),
+                     b.begin() + static_cast<std::ptrdiff_t>(header + size));
   if ((flags & 0x01) == 0) {
     for (std::size_t g = 0; g < 256; ++g) name_glyph(font, cp437::glyph(static_cast<std::uint8_t>(g)), g);
     return font;

@@ -1,5 +1,7 @@
 #include "platform/pixels/kitty.hpp"
 
+#include <zlib.h>
+
 #include <vector>
 
 #include "platform/pixels/pixel_escapes.hpp"
@@ -13,14 +15,20 @@ namespace {
 // The protocol's largest chunk of base64 payload in one command.
 constexpr std::size_t kChunkBytes = 4096;
 
+// Pixel data past this size (a band of a picture scaled for a terminal of several thousand pixels)
+// is compressed at zlib's fastest level: three times faster there, where the default level would
+// hold every step of a fade for a second.
+constexpr std::size_t kFastCompressionBytes = std::size_t{1} << 20;
+
 // The bytes compressed (o=z), or as they are where zlib cannot be loaded.
 std::string compressed(const std::string& bytes) {
   const ZlibCalls* z = zlib_calls();
   if (z == nullptr) return bytes;
   uLongf size = z->compressBound(static_cast<uLong>(bytes.size()));
   std::string out(size, '\0');
+  const int level = bytes.size() > kFastCompressionBytes ? Z_BEST_SPEED : Z_DEFAULT_COMPRESSION;
   if (z->compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.data()),
-                   static_cast<uLong>(bytes.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+                   static_cast<uLong>(bytes.size()), level) != Z_OK)
     return {};
   out.resize(size);
   return out;

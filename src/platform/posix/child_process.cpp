@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,10 +12,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
+#include "platform/posix/wait_policy.hpp"
 
 namespace vz {
 
@@ -22,10 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// How often a wait asks whether it was given up: often enough that Esc takes effect at once,
-// seldom enough to cost no processor time.
-constexpr milliseconds kPollInterval{10};
 
 // The process group of the command running now, for the ending hook (0: none).
 volatile sig_atomic_t g_running_group = 0;
@@ -55,22 +52,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// The time left until the deadline, at most one poll interval, in whole milliseconds for poll.
-int slice_ms(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, kPollInterval.count()));
-}
-
 // Waits for the child until the deadline or until the wait is given up, then stops its whole
-// process group; returns its exit code or -1.
+// process group; returns its exit code or -1. Its end is seen at once through a process
+// descriptor, else at the next slice of the wait.
 int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& give_up) {
+  const Fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r < 0 && errno != EINTR) return -1;
     if (Clock::now() >= deadline || give_up()) break;
-    std::this_thread::sleep_for(milliseconds(2));
+    pollfd pfd{ended.get(), POLLIN, 0};
+    ::poll(&pfd, ended.valid() ? 1 : 0, wait_slice_ms(deadline));
   }
   // The leader is not reaped yet, so its group id cannot have been taken by another.
   ::kill(-pid, SIGKILL);
@@ -155,7 +149,7 @@ std::optional<ChildResult> run_child(std::string_view program, std::vector<std::
     char buffer[4096];
     while (Clock::now() < deadline && !give_up()) {
       pollfd pfd{pipe_read.get(), POLLIN, 0};
-      const int ready = ::poll(&pfd, 1, slice_ms(deadline));
+      const int ready = ::poll(&pfd, 1, wait_slice_ms(deadline));
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) break;
       if (ready == 0) continue;

@@ -74,14 +74,25 @@ std::string job_text(std::string_view bytes) {
 // questions (its default destination, whether it takes jobs) asked of lpstat.
 class SpoolerPrinter final : public Printer {
  public:
-  SpoolerPrinter(std::string destination, PrinterTimeouts timeouts, Environment env)
-      : destination_(std::move(destination)), timeouts_(timeouts), env_(std::move(env)) {}
+  SpoolerPrinter(std::string destination, PrinterTimeouts timeouts, Environment env, PrinterNote note)
+      : destination_(std::move(destination)), timeouts_(timeouts), env_(std::move(env)), note_(std::move(note)) {}
 
   std::uint8_t status() override {
     const auto give_up = [this] { return cancelled(); };
-    if (find_on_path("lp", env_("PATH")).empty()) return printer_status::time_out;
+    if (find_on_path("lp", env_("PATH")).empty()) {
+      tell(
+          "no printer was found for the print: install cups-client for the spooler's lp, or name "
+          "a printer with VIDEZIZA_PRINTER (a device, a file, or lp:DESTINATION)");
+      return printer_status::time_out;
+    }
     const std::string destination =
         destination_.empty() ? default_destination(timeouts_.query, give_up, env_) : destination_;
+    if (destination.empty() && !cancelled()) {
+      tell(
+          "no printer was found for the print: the spooler has no default destination; name one "
+          "with VIDEZIZA_PRINTER=lp:DESTINATION (lpstat -a lists them), or a device or a file");
+      return printer_status::time_out;
+    }
     const bool accepts = destination_accepts(destination, timeouts_.query, give_up, env_);
     return accepts ? printer_status::ready : printer_status::time_out;
   }
@@ -119,18 +130,28 @@ class SpoolerPrinter final : public Printer {
   void cancel_job() override { job_.clear(); }
 
  private:
+  // Leaves the note once: the dialog asks the status again at every print.
+  void tell(std::string text) {
+    if (!note_ || told_) return;
+    told_ = true;
+    note_(std::move(text));
+  }
+
   std::string destination_;
   PrinterTimeouts timeouts_;
   Environment env_;
+  PrinterNote note_;
+  bool told_ = false;
   std::string job_;
 };
 
 }  // namespace
 
-std::unique_ptr<Printer> spooler_printer(std::string destination, const Environment& env, PrinterTimeouts timeouts) {
+std::unique_ptr<Printer> spooler_printer(std::string destination, const Environment& env, PrinterTimeouts timeouts,
+                                         PrinterNote note) {
   // A destination that lp would read as an option is refused.
   if (destination.starts_with('-')) return no_printer();
-  return std::make_unique<SpoolerPrinter>(std::move(destination), timeouts, env);
+  return std::make_unique<SpoolerPrinter>(std::move(destination), timeouts, env, std::move(note));
 }
 
 }  // namespace vz

@@ -45,9 +45,9 @@ SDL_Window* create_window(int scale, const Environment& env, bool accelerated, F
   }
   SDL_Rect desk{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desk);
-  const Area size = first_window(desk.w, desk.h, scale);
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const Rect size = first_window(desk.w, desk.h, scale);
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width(),
+                                        size.height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window != nullptr && SDL_GetWindowSurface(window) != nullptr) {
     failure = Failure::none;
     return window;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -146,6 +147,29 @@ TEST(PngFile, ExclusiveWriteKeepsAnExistingFile) {
   EXPECT_TRUE(write_file(path, gradient(2, 2), Replace::allowed));
   EXPECT_EQ(read_file(path), gradient(2, 2));
   EXPECT_FALSE(exists(path + ".part"));
+}
+
+// What lies where a careless writer would put its part file (the user's own file, or a link to
+// another file) is left alone when the picture is replaced.
+TEST(PngFile, AReplacedPictureLeavesWhatLiesBesideItAlone) {
+  for (const bool link : {false, true}) {
+    testing::TempFolder folder;
+    std::ofstream(folder / "victim") << "the user's file";
+    const std::string part = folder / "OUT.PNG.part";
+    if (link) {
+      ASSERT_EQ(::symlink((folder / "victim").c_str(), part.c_str()), 0);
+    } else {
+      std::ofstream(part) << "the user's part file";
+    }
+    EXPECT_TRUE(write_file(folder / "OUT.PNG", gradient(2, 2), Replace::allowed));
+    EXPECT_TRUE(write_file(folder / "OUT.PNG", gradient(3, 2), Replace::allowed));
+    EXPECT_EQ(read_file(folder / "OUT.PNG"), gradient(3, 2));
+    EXPECT_EQ(folder.read("victim"), "the user's file") << "link " << link;
+    if (!link) {
+      EXPECT_EQ(folder.read("OUT.PNG.part"), "the user's part file");
+    }
+    EXPECT_EQ(folder.listing().size(), 3u) << "link " << link;
+  }
 }
 
 }  // namespace

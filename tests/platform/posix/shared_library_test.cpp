@@ -2,6 +2,7 @@
 #include "platform/posix/shared_library.hpp"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <string>
 

@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/harness.hpp"
 #include "support/scoped_env.hpp"
@@ -251,6 +253,46 @@ TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
   std::filesystem::remove(folder.path() + "/lp");
   ScopedEnv only_fakes("PATH", folder.path());
   EXPECT_EQ(printer_for_setting("lp:office", here())->status(), printer_status::time_out);
+}
+
+// A print that finds no printer leaves one note, however often it is tried, that says so and how
+// to name one; a printer that is there, or switched off, leaves none.
+TEST_F(FakeSpooler, APrintThatFindsNoPrinterSaysHowToNameOne) {
+  struct Case {
+    const char* setting;
+    bool lp_installed;
+    const char* default_answer;  // what lpstat -d says
+    const char* note;            // a part of the one note, or nullptr for none
+  };
+  for (const Case c :
+       {Case{"lp", false, nullptr, "install cups-client"}, Case{nullptr, false, nullptr, "install cups-client"},
+        Case{"lp", true, "no system default destination", "no default destination"}, Case{"lp", true, nullptr, nullptr},
+        Case{"lp:halted", true, nullptr, nullptr}}) {
+    // Unset, the parallel port comes first, where there is one.
+    if (c.setting == nullptr && ::access("/dev/lp0", W_OK) == 0) continue;
+    if (c.lp_installed) {
+      write_script("lp", "cat > /dev/null\n");
+    } else {
+      std::filesystem::remove(folder.path() + "/lp");
+    }
+    ScopedEnv only_fakes("PATH", c.lp_installed ? folder.path() + ":/bin:/usr/bin" : folder.path());
+    ScopedEnv answer("FAKE_DEFAULT",
+                     c.default_answer != nullptr ? std::optional<std::string>(c.default_answer) : std::nullopt);
+    std::vector<std::string> notes;
+    auto printer = printer_for_setting(c.setting != nullptr ? c.setting : "", here(), {},
+                                       [&notes](std::string text) { notes.push_back(std::move(text)); });
+    printer->status();
+    printer->status();
+    const std::string name = c.setting != nullptr ? c.setting : "(unset)";
+    if (c.note == nullptr) {
+      EXPECT_TRUE(notes.empty()) << name;
+      continue;
+    }
+    ASSERT_EQ(notes.size(), 1u) << name;
+    EXPECT_NE(notes[0].find("no printer was found"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("VIDEZIZA_PRINTER"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+  }
 }
 
 // The scripts that hang note the process id of what hangs: the script itself, or (a wrapper) a

@@ -39,7 +39,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs the viewer in a terminal: start_terminal KIND ARGS..., KIND xterm-vt340, xterm-vt220 or kitty.
+# Runs the viewer in a terminal: start_terminal KIND ARGS..., KIND xterm-vt340, xterm-vt220, kitty
+# or mlterm.
 start_terminal() {
   local kind=$1
   shift
@@ -49,6 +50,11 @@ start_terminal() {
       # DejaVu Sans Mono at 10 points: cells of 8 x 17, a text area of 800 x 510.
       xterm -ti "${kind#xterm-}" -fa "DejaVu Sans Mono" -fs 10 -geometry 100x30+0+0 \
         -e bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" &
+      ;;
+    mlterm)
+      # Cells of about 10 x 19 pixels: text rows of 16, 9 and 8 lines lie across cell edges.
+      mlterm --fontsize 16 -geometry 80x26+0+0 \
+        -e bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" >mlterm.log 2>&1 &
       ;;
     kitty)
       LIBGL_ALWAYS_SOFTWARE=1 kitty -o font_size=10 -o initial_window_width=820 -o initial_window_height=540 \
@@ -137,6 +143,30 @@ if command -v kitty >/dev/null; then
     check kitty-page 0 "down,down,down,pgdn" MERU.HLP
     stop_terminal
   fi
+fi
+
+# Sixel in mlterm, which shows an image cell by cell: after every kind of step, at 25, 43 and 50
+# rows.
+if command -v mlterm >/dev/null; then
+  for document in MERU.HLP SAMPLES/ROWS43.TXT SAMPLES/ROWS50.TXT; do
+    start_terminal mlterm "$document"
+    if ! kill -0 "$term_pid" 2>/dev/null; then
+      echo "mlterm cannot start here: skipped ($(head -c 200 mlterm.log))"
+      break
+    fi
+    name=mlterm-$(basename "$document" | tr 'A-Z.' 'a-z-')
+    check "$name-first" 1 "" "$document"
+    keys=""
+    for key in down pgdn end home; do
+      xdotool key "$(case $key in down) echo Down ;; pgdn) echo Next ;; end) echo End ;; home) echo Home ;; esac)"
+      keys=${keys:+$keys,}$key
+      check "$name-$key" 1 "$keys" "$document"
+    done
+    stop_terminal
+  done
+  [ -s viewer.err ] && fail "a note on standard error in mlterm: $(cat viewer.err)"
+else
+  echo "mlterm is not installed: its part skipped (apt-get install mlterm)"
 fi
 
 # No images (xterm as a VT220): the text display, and the note after the end.

@@ -98,8 +98,12 @@ xdotool key --window "$wid" Print
 for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
 [ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
 # The title says which picture was written, for a moment.
-[[ "$(xdotool getwindowname "$wid" 2>/dev/null || true)" == *VIDEZ000.PNG* ]] ||
-  fail "the title does not name the picture written: '$(xdotool getwindowname "$wid" 2>/dev/null || true)'"
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+  [[ "$title" == *VIDEZ000.PNG* ]] && break
+  sleep 0.02
+done
+[[ "$title" == *VIDEZ000.PNG* ]] || fail "the title does not name the picture written: '$title'"
 xdotool key --window "$wid" --delay 50 Escape Escape
 for _ in $(seq 100); do
   title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
@@ -213,6 +217,28 @@ for sig in TERM HUP; do
   [ "$status" = $((128 + $(kill -l "$sig"))) ] || fail "SIG$sig in a save: exit status $status"
   [ -e "$name" ] && fail "SIG$sig in a save left the cut file $name ($(stat -c %s "$name") of $full bytes)"
 done
+
+# 4b. A signal in the middle of Print Screen leaves no picture, neither VIDEZ000.PNG nor the file
+# on its way.
+launcher=(env "LD_PRELOAD=$stop_in_save" "VIDEZIZA_STOP_AFTER_WRITING=*"
+  "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+mkdir PRINT && cp BIG.TXT PRINT/ && cd PRINT
+start_viewer "$work/big-want.png" BIG.TXT
+launcher=()
+xdotool key --window "$wid" Print
+for _ in $(seq 200); do
+  [ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] && break
+  sleep 0.02
+done
+[ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] || fail "Print Screen: the viewer did not stop in its write"
+kill -TERM "$viewer_pid"
+kill -CONT "$viewer_pid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = $((128 + 15)) ] || fail "SIGTERM in Print Screen: exit status $status"
+left=$(ls -A | grep -vx BIG.TXT || true)
+[ -z "$left" ] && cd "$work" || { cd "$work"; fail "SIGTERM in Print Screen left: $left"; }
 
 # 5. Past the file-size limit the save fails (no file, no end by SIGXFSZ) and the viewer goes on.
 launcher=(bash -c 'ulimit -f 40 && exec "$0" "$@"')

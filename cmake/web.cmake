@@ -1,0 +1,95 @@
+# The viewer for the browser (the web preset, Emscripten's toolchain): the libraries below the
+# displays compiled to WebAssembly, the browser display, the glyphs generated from the build
+# machine's ROM fonts, and the page in build-web/web/. Nothing here downloads anything.
+set(VIDEZIZA_WEB_DIR ${CMAKE_BINARY_DIR}/web)
+file(MAKE_DIRECTORY ${VIDEZIZA_WEB_DIR})
+
+# The code is compiled for speed (at -Os a key takes twice as long) and linked for size (-Os of
+# the preset: the JavaScript minified, the WebAssembly optimised for size as a whole). Exceptions
+# are not caught (emscripten's default): the one the display life throws, when a display asks for
+# the end, the page's display never asks for.
+add_compile_options(-O2)
+
+videziza_layer(videziza_pc pc)
+add_library(videziza_platform INTERFACE)
+target_include_directories(videziza_platform INTERFACE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(videziza_platform INTERFACE videziza_pc)
+videziza_layer(videziza_console platform/console)
+videziza_layer(videziza_render platform/render)
+videziza_layer(videziza_display platform/display)
+target_link_libraries(videziza_display PUBLIC videziza_platform videziza_console)
+videziza_layer(videziza_program core startup document directives screen viewer output effects help)
+target_link_libraries(videziza_console PUBLIC videziza_platform)
+target_link_libraries(videziza_render PUBLIC videziza_platform)
+target_link_libraries(videziza_program PUBLIC videziza_platform)
+target_compile_definitions(videziza_program PRIVATE VIDEZIZA_VERSION="${PROJECT_VERSION}")
+# The real files of a folder, here on the in-memory file system.
+videziza_layer(videziza_posix platform/posix)
+target_link_libraries(videziza_posix PUBLIC videziza_platform)
+
+# The glyph generator runs on the build machine: a small project of its own, built with the
+# build machine's compiler.
+include(ExternalProject)
+set(VIDEZIZA_GLYPHS_TOOL ${CMAKE_BINARY_DIR}/host/bin/videziza-glyphs)
+ExternalProject_Add(videziza_glyph_tool
+  SOURCE_DIR ${CMAKE_SOURCE_DIR}/cmake/web/glyphs
+  BINARY_DIR ${CMAKE_BINARY_DIR}/host/build
+  INSTALL_DIR ${CMAKE_BINARY_DIR}/host
+  CMAKE_ARGS -DCMAKE_INSTALL_PREFIX=<INSTALL_DIR> -DCMAKE_BUILD_TYPE=Release -G Ninja
+  BUILD_ALWAYS ON
+  BUILD_BYPRODUCTS ${VIDEZIZA_GLYPHS_TOOL})
+set(VIDEZIZA_PAGE_FONTS ${CMAKE_BINARY_DIR}/generated/page_fonts.cpp)
+add_custom_command(OUTPUT ${VIDEZIZA_PAGE_FONTS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
+  COMMAND ${VIDEZIZA_GLYPHS_TOOL} ${VIDEZIZA_PAGE_FONTS}
+  DEPENDS videziza_glyph_tool ${VIDEZIZA_GLYPHS_TOOL}
+  COMMENT "Writing the ROM fonts as source")
+
+file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/browser/*.cpp)
+add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
+target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console videziza_display)
+
+# The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
+# that does not grow, and the exports that the page calls directly.
+set(VIDEZIZA_WEB_EXPORTS _main _vz_key _vz_key_event)
+list(JOIN VIDEZIZA_WEB_EXPORTS "," VIDEZIZA_WEB_EXPORT_LIST)
+add_executable(videziza-web ${CMAKE_SOURCE_DIR}/src/web/main.cpp)
+target_link_libraries(videziza-web PRIVATE videziza_program videziza_browser videziza_posix videziza_console)
+target_link_options(videziza-web PRIVATE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1
+  -sMODULARIZE -sEXPORT_NAME=createVideziza -sENVIRONMENT=web
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFILESYSTEM=1
+  -sEXPORTED_FUNCTIONS=${VIDEZIZA_WEB_EXPORT_LIST}
+  "-sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain"
+  --closure=0)
+set_target_properties(videziza-web PROPERTIES OUTPUT_NAME videziza RUNTIME_OUTPUT_DIRECTORY ${VIDEZIZA_WEB_DIR})
+
+# The page beside the program, and the help file, which the page loads into the program's files.
+foreach(file index.html page.js page.css)
+  configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${VIDEZIZA_WEB_DIR}/${file} COPYONLY)
+endforeach()
+configure_file(${CMAKE_SOURCE_DIR}/MERU.HLP ${VIDEZIZA_WEB_DIR}/MERU.HLP COPYONLY)
+
+# The unit tests that need no device of the machine, built for WebAssembly and run under node
+# (the preset's test emulator), with GoogleTest built from Debian's sources.
+if(VIDEZIZA_TESTS AND EXISTS /usr/src/googletest/googletest/src/gtest-all.cc)
+  enable_testing()
+  set(gtest /usr/src/googletest/googletest)
+  add_library(videziza_web_gtest STATIC ${gtest}/src/gtest-all.cc ${gtest}/src/gtest_main.cc)
+  target_include_directories(videziza_web_gtest SYSTEM PUBLIC ${gtest}/include PRIVATE ${gtest})
+  target_compile_options(videziza_web_gtest PRIVATE -w)
+  target_compile_definitions(videziza_web_gtest PUBLIC GTEST_HAS_EXCEPTIONS=0 GTEST_HAS_PTHREAD=0)
+  set(tests ${CMAKE_SOURCE_DIR}/tests)
+  file(GLOB VIDEZIZA_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${tests}/pc/*.cpp ${tests}/directives/numbers_test.cpp
+       ${tests}/directives/keywords_test.cpp ${tests}/directives/list_values_test.cpp
+       ${tests}/platform/render/renderer_test.cpp ${tests}/platform/browser/*.cpp)
+  add_executable(videziza_web_tests ${VIDEZIZA_WEB_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/browser/browser_keys.cpp
+                                    ${CMAKE_SOURCE_DIR}/src/platform/browser/page_screen.cpp)
+  target_include_directories(videziza_web_tests PRIVATE ${tests})
+  target_link_libraries(videziza_web_tests PRIVATE videziza_program videziza_render videziza_web_gtest)
+  target_link_options(videziza_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+  add_test(NAME web_unit_tests COMMAND videziza_web_tests)
+endif()
+configure_file(${CMAKE_SOURCE_DIR}/web/videziza-page ${CMAKE_BINARY_DIR}/videziza-page COPYONLY)
