@@ -4,11 +4,10 @@
 set(VIDEZIZA_WEB_DIR ${CMAKE_BINARY_DIR}/web)
 file(MAKE_DIRECTORY ${VIDEZIZA_WEB_DIR})
 
-# The code is compiled for speed (at -Os a key takes twice as long) and linked for size (-Os of
-# the preset: the JavaScript minified, the WebAssembly optimised for size as a whole). Exceptions
-# are not caught (emscripten's default): the one the display life throws, when a display asks for
-# the end, the page's display never asks for.
-add_compile_options(-O2)
+# Exceptions are not caught (emscripten's default): the one the display life throws, when a
+# display asks for the end, the page's display never asks for. No type information at run time:
+# nothing asks for it.
+add_compile_options(-fno-rtti)
 
 videziza_layer(videziza_pc pc)
 add_library(videziza_platform INTERFACE)
@@ -49,6 +48,9 @@ file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console videziza_display)
+# Drawing the picture is compiled for speed, the rest for size (the preset's -Os).
+target_compile_options(videziza_render PRIVATE -O2)
+target_compile_options(videziza_browser PRIVATE -O2)
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.
@@ -57,7 +59,7 @@ list(JOIN VIDEZIZA_WEB_EXPORTS "," VIDEZIZA_WEB_EXPORT_LIST)
 add_executable(videziza-web ${CMAKE_SOURCE_DIR}/src/web/main.cpp)
 target_link_libraries(videziza-web PRIVATE videziza_program videziza_browser videziza_posix videziza_console)
 target_link_options(videziza-web PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 -sMALLOC=emmalloc
   -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1
   -sMODULARIZE -sEXPORT_NAME=createVideziza -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFILESYSTEM=1
