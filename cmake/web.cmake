@@ -22,8 +22,13 @@ target_link_libraries(videziza_console PUBLIC videziza_platform)
 target_link_libraries(videziza_render PUBLIC videziza_platform)
 target_link_libraries(videziza_program PUBLIC videziza_platform)
 target_compile_definitions(videziza_program PRIVATE VIDEZIZA_VERSION="${PROJECT_VERSION}")
-# The real files of a folder, here on the in-memory file system.
-videziza_layer(videziza_posix platform/posix)
+# Of the POSIX machine only the real files of a folder, here on the in-memory file system, and the
+# exit guard they register their ending hooks with; the rest (child processes, Linux's own calls)
+# has no place in a browser.
+add_library(videziza_posix STATIC ${CMAKE_SOURCE_DIR}/src/platform/posix/posix_files.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/platform/posix/dos_names.cpp
+                                  ${CMAKE_SOURCE_DIR}/src/platform/posix/exit_guard.cpp)
+target_include_directories(videziza_posix PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_posix PUBLIC videziza_platform)
 
 # The glyph generator runs on the build machine: a small project of its own, built with the
