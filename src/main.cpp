@@ -30,6 +30,7 @@
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/seeded_random.hpp"
+#include "platform/posix/shared_library.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/printing/printers.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -93,6 +94,7 @@ int answer_at_once(const vz::CommandLine& line, vz::StandardInput input, vz::Fil
 // The notes on what was shown in place of what was asked, once the screen is given back.
 int tell_notes(vz::Files& files, int exit_code) {
   for (const std::string& note : files.take_notes()) tell(note);
+  for (const std::string& note : vz::take_library_notes()) tell(vz::outside_text(note));
   return exit_code;
 }
 

@@ -23,13 +23,15 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] -o OUT.png [--] [ARGS...]\n"
+    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] [--smallest] -o OUT.png [--] [ARGS...]\n"
     "  -k KEYS   keys to press, separated by commas or blanks: up down left right home end pgup\n"
     "            pgdn ins del f1..f12 esc enter space tab backspace, shift+/ctrl+/alt+ forms,\n"
     "            a single character, text:WORD (may be given more than once)\n"
     "  -s SCALE  every pixel as SCALE x SCALE pixels (1 to 16, default 1)\n"
     "  --blink-off  the screen in the off phase of blinking: blinking text and the cursor\n"
     "            hidden (default: the on phase)\n"
+    "  --smallest  the smallest picture file, compressed with Zopfli (about a second;\n"
+    "            default: a fast picture, a little larger)\n"
     "  -o FILE   the picture to write (replaced if it exists)\n"
     "  ARGS      the viewer's arguments (a document and switches), in quick mode\n";
 
@@ -47,6 +49,7 @@ int main(int argc, char** argv, char** envp) {
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
+  vz::png::Packing packing = vz::png::Packing::fast;
   std::string out;
   int i = 1;
   for (; i < argc; ++i) {
@@ -57,6 +60,10 @@ int main(int argc, char** argv, char** envp) {
     }
     if (a == "--blink-off") {
       phase = vz::render::Phase{false, false};
+      continue;
+    }
+    if (a == "--smallest") {
+      packing = vz::png::Packing::smallest;
       continue;
     }
     if (a == "-h" || a == "--help") {
@@ -85,7 +92,7 @@ int main(int argc, char** argv, char** envp) {
   const vz::snap::Snapshot shot = vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys),
                                                  vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")));
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
-  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, vz::png::Packing::smallest)) {
+  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, packing)) {
     // The name as the messages show names: its control bytes as the PC's glyphs for them.
     std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::cp437::to_utf8(vz::outside_text(out)).c_str());
     return 1;

@@ -107,6 +107,21 @@ TEST(PngFile, PaletteAtTheSmallestBitDepthWithThePixelShape) {
   }
 }
 
+// Whatever the picture, the smallest packing is never larger than the fast one (Zopfli's stream
+// can lose to zlib's on a small picture, a filter chosen row by row to no filter), and both read
+// back the same.
+TEST(PngFile, SmallestIsNeverLargerThanFast) {
+  for (const render::Picture& p : {gradient(64, 48), colours(5, 301, 40), colours(16, 97, 90)}) {
+    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+    const std::vector<std::uint8_t> fast = encode(p, 1, Packing::fast);
+    const std::vector<std::uint8_t> smallest = encode(p, 1, Packing::smallest);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_LE(smallest.size(), fast.size());
+    EXPECT_EQ(decode(smallest), p);
+    EXPECT_EQ(decode(fast), p);
+  }
+}
+
 TEST(PngFile, NumberedPicturesTakeTheNextFreeName) {
   testing::TempFolder folder;
   std::ofstream(folder.path() + "/VIDEZ000.PNG") << "kept";

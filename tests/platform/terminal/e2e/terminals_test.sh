@@ -28,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb 200 259 1000x700x24 "$work/xvfb.log"
+start_xvfb 1000x700x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"

@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb 140 199 1280x1024x24 "$work/xvfb.log"
+start_xvfb 1280x1024x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"
@@ -174,9 +174,12 @@ if [ -s "$work/lp.pid" ]; then
   wait "$viewer_pid" || status=$?
   viewer_pid=""
   [ "$status" = 0 ] || fail "exit status $status after the close button during a print"
-  sleep 0.2
-  # Gone, or a zombie that nobody reaps in this container.
-  lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+  # Gone, or a zombie that nobody reaps in this container (waited for, at most 2 s).
+  for _ in $(seq 100); do
+    lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+    [ "$lp_state" = gone ] || [ "$lp_state" = Z ] && break
+    sleep 0.02
+  done
   [ "$lp_state" = gone ] || [ "$lp_state" = Z ] || fail "lp outlived the viewer whose window was closed ($lp_state)"
   kill "$(cat "$work/lp.pid")" 2>/dev/null || true
 else
@@ -196,8 +199,7 @@ for sig in TERM HUP; do
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   start_viewer "$work/big-want.png" BIG.TXT
   launcher=()
-  xdotool key --window "$wid" s
-  sleep 0.2
+  press_and_compare s s prompt BIG.TXT
   xdotool type --window "$wid" "$name"
   xdotool key --window "$wid" Return
   for _ in $(seq 200); do
@@ -242,11 +244,19 @@ left=$(ls -A | grep -vx BIG.TXT || true)
 launcher=(bash -c 'ulimit -f 40 && exec "$0" "$@"')
 start_viewer "$work/big-want.png" BIG.TXT
 launcher=()
-xdotool key --window "$wid" s
-sleep 0.2
+press_and_compare s s prompt BIG.TXT
 xdotool type --window "$wid" LIMIT.TXT
+"$snap" -k s,text:LIMIT.TXT -o "$work/named.png" -- BIG.TXT
+for _ in $(seq 100); do
+  import -window "$wid" "$work/now.png" 2>/dev/null && same "$work/now.png" "$work/named.png" && break
+  sleep 0.02
+done
 xdotool key --window "$wid" Return
-sleep 0.5
+# The failure's message replaces the name typed (or the window is gone, should the viewer end).
+for _ in $(seq 250); do
+  import -window "$wid" "$work/now.png" 2>/dev/null && same "$work/now.png" "$work/named.png" || break
+  sleep 0.02
+done
 kill -0 "$viewer_pid" 2>/dev/null || fail "a save past the file-size limit ended the viewer"
 [ -e LIMIT.TXT ] && fail "a save past the file-size limit left $(stat -c %s LIMIT.TXT) bytes"
 xdotool key --window "$wid" --delay 100 x Escape
