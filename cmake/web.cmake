@@ -51,9 +51,7 @@ file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console videziza_display)
-# Drawing the picture is compiled for speed, the rest for size (the preset's -Os).
-target_compile_options(videziza_render PRIVATE -O2)
-target_compile_options(videziza_browser PRIVATE -O2)
+# The preset builds for speed (-O3): at -Os a key takes more than twice as long, for 7 KB less.
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.
