@@ -74,6 +74,17 @@ foreach(file index.html page.js page.css)
   configure_file(${CMAKE_SOURCE_DIR}/web/${file} ${VIDEZIZA_WEB_DIR}/${file} COPYONLY)
 endforeach()
 configure_file(${CMAKE_SOURCE_DIR}/MERU.HLP ${VIDEZIZA_WEB_DIR}/MERU.HLP COPYONLY)
+# The print-out's font: the 8 x 16 ROM font of fonts-pc, the file that the native font reader
+# reads (VIDEZIZA_FONTDIR names another folder, as for the glyphs). The page loads it only to print.
+if(DEFINED ENV{VIDEZIZA_FONTDIR})
+  set(VIDEZIZA_PRINT_FONT $ENV{VIDEZIZA_FONTDIR}/Px_IBM_VGA8.ttf)
+else()
+  set(VIDEZIZA_PRINT_FONT /usr/share/fonts/pc/Px_IBM_VGA8.ttf)
+endif()
+if(NOT EXISTS ${VIDEZIZA_PRINT_FONT})
+  message(FATAL_ERROR "${VIDEZIZA_PRINT_FONT} is missing: the page prints in the ROM font of fonts-pc")
+endif()
+configure_file(${VIDEZIZA_PRINT_FONT} ${VIDEZIZA_WEB_DIR}/Px_IBM_VGA8.ttf COPYONLY)
 
 # The unit tests that need no device of the machine, built for WebAssembly and run under node
 # (the preset's test emulator), with GoogleTest built from Debian's sources.

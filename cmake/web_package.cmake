@@ -17,6 +17,11 @@ foreach(file index.html page.js page.css videziza.js videziza.wasm MERU.HLP)
   list(APPEND page_files ${videziza_web_build}/${file})
 endforeach()
 install(FILES ${page_files} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/videziza/web COMPONENT web)
+# The print-out's font is fonts-pc's own file, linked where the page looks for it.
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/web-print-font)
+file(CREATE_LINK ../../fonts/pc/Px_IBM_VGA8.ttf ${CMAKE_BINARY_DIR}/web-print-font/Px_IBM_VGA8.ttf SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/web-print-font/Px_IBM_VGA8.ttf DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/videziza/web
+        COMPONENT web)
 install(PROGRAMS ${CMAKE_SOURCE_DIR}/web/videziza-page DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT web)
 install(FILES ${CMAKE_BINARY_DIR}/man/videziza-page.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT web)
 install(FILES ${CMAKE_SOURCE_DIR}/cmake/debian/videziza-web.lintian-overrides
@@ -29,7 +34,7 @@ set(CPACK_DEBIAN_WEB_PACKAGE_NAME videziza-web)
 set(CPACK_DEBIAN_WEB_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_WEB_PACKAGE_SECTION web)
 set(CPACK_DEBIAN_WEB_PACKAGE_SHLIBDEPS OFF)
-set(CPACK_DEBIAN_WEB_PACKAGE_DEPENDS "python3")
+set(CPACK_DEBIAN_WEB_PACKAGE_DEPENDS "python3, fonts-pc")
 string(CONCAT CPACK_DEBIAN_WEB_DESCRIPTION
   "Videziza text viewer for web browsers\n"
   "Videziza shows plain text and formatted documents exactly as a DOS PC with a\n"

@@ -184,9 +184,15 @@
         else if (b === 12) text += "\f";
         else if (b >= 32) text += CP437[b];
       }
-      state.prints.push(text);
       printout.textContent = text;
-      if (!state.noPrintDialog) setTimeout(() => window.print(), 0);
+      // The dialog opens once the ROM font is in: a print-out made before would be in another.
+      const font = document.fonts ? document.fonts.load('16px "Videziza PC"', text).catch(() => []) : Promise.resolve([]);
+      font.then((faces) => {
+        if (!current()) return;
+        state.printFont = faces.length > 0;
+        state.prints.push(text);
+        if (!state.noPrintDialog) window.print();
+      });
     },
     notes(text) {
       if (!current()) return;

@@ -292,6 +292,14 @@ class PageTest(unittest.TestCase):
         pathlib.Path(path).write_bytes(pdf)
         text = subprocess.run(["pdftotext", "-layout", path, "-"], capture_output=True, text=True, check=True).stdout
         self.assertIn("a full-screen colour text viewer", text)
+        # The text is set in the ROM font of fonts-pc, embedded, and in no other font.
+        self.assertTrue(self.tab.evaluate("videziza.printFont"))
+        listing = subprocess.run(["pdffonts", path], capture_output=True, text=True, check=True).stdout.splitlines()
+        fonts = [line.split() for line in listing[2:] if line.strip()]
+        self.assertTrue(fonts, "\n".join(listing))
+        for font in fonts:
+            self.assertRegex(font[0], r"^([A-Z]{6}\+)?Px_IBM_VGA8$", "\n".join(listing))
+            self.assertEqual(font[-5], "yes", "\n".join(listing))
 
     def test_picker_and_drop_open_a_document(self):
         self.open("?arg=/Q")

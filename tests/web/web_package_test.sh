@@ -18,7 +18,9 @@ cpack -G DEB -B "$work/out" --config "$build/CPackConfig.cmake" >"$work/cpack.lo
 deb="$work/out/videziza-web_${version}_all.deb"
 [ -f "$deb" ] || { ls "$work/out"; fail "no videziza-web_${version}_all.deb"; }
 [ "$(dpkg-deb -f "$deb" Architecture)" = all ] || fail "Architecture: $(dpkg-deb -f "$deb" Architecture)"
-grep -qw python3 <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+for package in python3 fonts-pc; do
+  grep -qw "$package" <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends: $(dpkg-deb -f "$deb" Depends)"
+done
 
 {
   echo ./usr/bin/videziza-page
@@ -26,13 +28,19 @@ grep -qw python3 <<<"$(dpkg-deb -f "$deb" Depends)" || fail "Depends: $(dpkg-deb
   echo ./usr/share/doc/videziza-web/copyright
   echo ./usr/share/lintian/overrides/videziza-web
   echo ./usr/share/man/man1/videziza-page.1.gz
-  for file in MERU.HLP index.html page.css page.js videziza.js videziza.wasm; do echo "./usr/share/videziza/web/$file"; done
+  for file in MERU.HLP Px_IBM_VGA8.ttf index.html page.css page.js videziza.js videziza.wasm; do echo "./usr/share/videziza/web/$file"; done
 } | LC_ALL=C sort >"$work/expected"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort >"$work/files"
 diff -u "$work/expected" "$work/files" || fail "the files of videziza-web"
 
-# The installed command finds the installed page from its own place.
+# The print-out's font is fonts-pc's file, not a copy.
 dpkg-deb -x "$deb" "$work/root"
+[ "$(readlink "$work/root/usr/share/videziza/web/Px_IBM_VGA8.ttf")" = ../../fonts/pc/Px_IBM_VGA8.ttf ] ||
+  fail "the print-out's font: $(ls -l "$work/root/usr/share/videziza/web/Px_IBM_VGA8.ttf")"
+# The installed command finds the installed page from its own place; the font it finds through
+# fonts-pc's folder, which the unpacked tree lacks.
+mkdir -p "$work/root/usr/share/fonts/pc"
+cp /usr/share/fonts/pc/Px_IBM_VGA8.ttf "$work/root/usr/share/fonts/pc/"
 cp "$source/samples/GERMAN.TXT" "$work/doc one.txt"
 env -u VIDEZIZA_WEB_DIR "$work/root/usr/bin/videziza-page" "$work/doc one.txt" -o "$work/page.html" ||
   fail "videziza-page"
@@ -44,6 +52,7 @@ assert embedded["doc"]["name"] == "doc one.txt", embedded["doc"]["name"]
 assert base64.b64decode(embedded["doc"]["bytes"]) == open(sys.argv[2], "rb").read()
 assert base64.b64decode(embedded["wasm"]) == open(sys.argv[3], "rb").read()
 assert "<script src=" not in html and 'rel="stylesheet"' not in html, "the page still loads a file"
+assert 'url("Px_IBM_VGA8.ttf")' not in html and 'url("data:font/ttf;base64,' in html, "the print-out's font is not inlined"
 PY
 # A document that cannot be read: a message and status 1, no page.
 status=0
