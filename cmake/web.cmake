@@ -8,6 +8,11 @@ file(MAKE_DIRECTORY ${VIDEZIZA_WEB_DIR})
 # display asks for the end, the page's display never asks for. No type information at run time:
 # nothing asks for it.
 add_compile_options(-fno-rtti)
+# Link-time optimisation (the renderer inlined across the adapter's calls) and WebAssembly's
+# vector instructions (the picture's rows compared and copied 16 bytes at a time): a key to its
+# picture 0.8 ms, 1.1 ms without them.
+add_compile_options(-flto -msimd128)
+add_link_options(-flto -msimd128)
 
 videziza_layer(videziza_pc pc)
 add_library(videziza_platform INTERFACE)
@@ -54,13 +59,15 @@ target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render 
 # The preset builds for speed (-O3): at -Os a key takes more than twice as long, for 7 KB less.
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
-# that does not grow, and the exports that the page calls directly.
+# that does not grow, and the exports that the page calls directly. The drawing of a picture never
+# waits: it is left out of Asyncify's instrumentation (which made a key 0.1 ms slower).
 set(VIDEZIZA_WEB_EXPORTS _main _vz_key _vz_key_event _vz_add_file _malloc _free)
 list(JOIN VIDEZIZA_WEB_EXPORTS "," VIDEZIZA_WEB_EXPORT_LIST)
 add_executable(videziza-web ${CMAKE_SOURCE_DIR}/src/web/main.cpp)
 target_link_libraries(videziza-web PRIVATE videziza_program videziza_browser videziza_page_files videziza_console)
 target_link_options(videziza-web PRIVATE
-  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 -sMALLOC=emmalloc
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 "-sASYNCIFY_REMOVE=['vz::browser::CanvasDisplay::draw_in*']"
+  -sMALLOC=emmalloc
   -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1
   -sMODULARIZE -sEXPORT_NAME=createVideziza -sENVIRONMENT=web
   -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFILESYSTEM=0

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 
 // The page's side (web/page.js): it puts the pixels into the canvas and the rows into the text
@@ -44,14 +46,18 @@ void CanvasDisplay::draw_in(render::Phase phase) {
     const int h = d.bottom - d.top;
     rgba_.resize(static_cast<std::size_t>(w * h * 4));
     std::uint8_t* out = rgba_.data();
-    for (int y = d.top; y < d.bottom; ++y)
-      for (int x = d.left; x < d.right; ++x) {
-        const render::Pixel p = picture.pixels[static_cast<std::size_t>(y * picture.width + x)];
-        *out++ = p.r;
-        *out++ = p.g;
-        *out++ = p.b;
-        *out++ = 255;
+    for (int y = d.top; y < d.bottom; ++y) {
+      const render::Pixel* in = &picture.pixels[static_cast<std::size_t>(y * picture.width + d.left)];
+      for (int x = 0; x < w; ++x) {
+        // A pixel as one little-endian word (WebAssembly's order): blue and red change places,
+        // alpha opaque.
+        std::uint32_t v = 0;
+        std::memcpy(&v, &in[x], 4);
+        v = (v & 0x0000FF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | 0xFF000000u;
+        std::memcpy(out, &v, 4);
+        out += 4;
       }
+    }
     // The phase drawn, as bits: 1 blinking text shown, 2 the cursor shown.
     vz_page_draw(rgba_.data(), d.left, d.top, w, h, (phase.text_on ? 1 : 0) | (phase.cursor_on ? 2 : 0));
     ++frames_;
