@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The viewer's page in headless Chromium: its screens equal videziza-snap's pictures in every
 pixel, keys are real key events, a save arrives as a download with the native save's bytes, a print
-reaches the print-out with the printer's lines, and the text layer holds the screen's characters.
+reaches the print-out with the printer's lines in the ROM font, the screensaver shows stars alone,
+and the text layer holds the screen's characters.
 
 Usage: page_test.py WEB_DIR SNAP SOURCE_DIR [TEST...]; exits 77 (skipped), saying why, when no
 Chromium is installed or the web build has not been made.
@@ -173,7 +174,7 @@ class PageTest(unittest.TestCase):
         type(self).sent = 0
         self.tab.wait_for("!window.left && window.videziza && ((videziza.running && videziza.idleAt === 0) || videziza.ended)")
 
-    def press(self, *names, modifiers=0):
+    def press(self, *names, modifiers=0, settle=True):
         for name in names:
             key, code, vk, text = key_event(name)
             common = {"key": key, "code": code, "windowsVirtualKeyCode": vk, "modifiers": modifiers}
@@ -181,7 +182,8 @@ class PageTest(unittest.TestCase):
                           else {"type": "rawKeyDown", **common})
             self.tab.send("Input.dispatchKeyEvent", {"type": "keyUp", **common})
             type(self).sent += 1
-        self.settle()
+        if settle:
+            self.settle()
 
     def settle(self):
         # At a key wait after every key given was taken, or at the end.
@@ -249,6 +251,33 @@ class PageTest(unittest.TestCase):
                 self.open(f"?doc={name}&arg=/Q{extra}")
                 self.press(*keys)
                 self.assert_screen(document, keys)
+
+    def test_screensaver_shows_stars_and_gives_the_screen_back(self):
+        # The star field is random and paced by the clock: no two runs show the same frame. What
+        # holds in every frame: the screen holds blanks and the stars' glyphs alone, and the
+        # picture is black but for the colours of the stars (palette entries 1 to 5).
+        self.open("?arg=/Q")
+        self.press("space", settle=False)
+        stars = "·∙•♦*☼"
+        self.tab.wait_for(f"videziza.keysTaken === 1 && videziza.rows.join('').split('').some(c => '{stars}'.includes(c))", 20)
+        frame = self.tab.evaluate("""(() => {
+            const c = document.getElementById('canvas');
+            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            const colours = new Set();
+            for (let i = 0; i < d.length; i += 4) colours.add(d[i] << 16 | d[i + 1] << 8 | d[i + 2]);
+            return [Array.from(colours), videziza.rows.join('')];
+        })()""")
+        scale = lambda v: (v * 255 + 31) // 63  # noqa: E731
+        star_colours = {scale(r) << 16 | scale(g) << 8 | scale(b)
+                        for r, g, b in ((25, 25, 25), (40, 40, 40), (63, 63, 63), (63, 63, 40), (40, 63, 63))}
+        colours, text = set(frame[0]), frame[1]
+        self.assertIn(0, colours)
+        self.assertTrue(colours - {0}, "no star drawn")
+        self.assertLessEqual(colours, star_colours | {0})
+        self.assertLessEqual(set(text), set(stars + " "))
+        # Any key ends it, and the screen comes back as it was.
+        self.press("space")
+        self.assert_screen("MERU.HLP", ["space", "space"])
 
     def test_text_layer_follows_the_screen(self):
         self.open("?doc=UMLAUTE.TXT&arg=/Q")
