@@ -4,6 +4,7 @@ of its WebAssembly and JavaScript after gzip, its first frame after navigation o
 to its picture (Page Down and Page Up over MERU.HLP, against bench/web_key_bench of a native
 build; the page's time also to the picture put in the canvas and the text layer), the frames an idle page draws in 2 s, and its WebAssembly memory.
 
+    cmake --preset release && cmake --build --preset release --target web_key_bench
     python3 bench/web_bench.py --web build-web/web --native build-release/bench/web_key_bench
 """
 import argparse

@@ -22,14 +22,12 @@ target_link_libraries(videziza_console PUBLIC videziza_platform)
 target_link_libraries(videziza_render PUBLIC videziza_platform)
 target_link_libraries(videziza_program PUBLIC videziza_platform)
 target_compile_definitions(videziza_program PRIVATE VIDEZIZA_VERSION="${PROJECT_VERSION}")
-# Of the POSIX machine only the real files of a folder, here on the in-memory file system, and the
-# exit guard they register their ending hooks with; the rest (child processes, Linux's own calls)
-# has no place in a browser.
-add_library(videziza_posix STATIC ${CMAKE_SOURCE_DIR}/src/platform/posix/posix_files.cpp
-                                  ${CMAKE_SOURCE_DIR}/src/platform/posix/dos_names.cpp
-                                  ${CMAKE_SOURCE_DIR}/src/platform/posix/exit_guard.cpp)
-target_include_directories(videziza_posix PUBLIC ${CMAKE_SOURCE_DIR}/src)
-target_link_libraries(videziza_posix PUBLIC videziza_platform)
+# The page's files are held in memory (the headless machine's MemoryFiles, with the DOS name rules
+# of the POSIX files): the program needs no file system of the browser's runtime.
+add_library(videziza_page_files STATIC ${CMAKE_SOURCE_DIR}/src/platform/headless/memory_files.cpp
+                                       ${CMAKE_SOURCE_DIR}/src/platform/posix/dos_names.cpp)
+target_include_directories(videziza_page_files PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(videziza_page_files PUBLIC videziza_platform)
 
 # The glyph generator runs on the build machine: a small project of its own, built with the
 # build machine's compiler.
@@ -53,23 +51,21 @@ file(GLOB VIDEZIZA_BROWSER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/pla
 add_library(videziza_browser STATIC ${VIDEZIZA_BROWSER_SOURCES} ${VIDEZIZA_PAGE_FONTS})
 target_include_directories(videziza_browser PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(videziza_browser PUBLIC videziza_platform videziza_render videziza_console videziza_display)
-# Drawing the picture is compiled for speed, the rest for size (the preset's -Os).
-target_compile_options(videziza_render PRIVATE -O2)
-target_compile_options(videziza_browser PRIVATE -O2)
+# The preset builds for speed (-O3): at -Os a key takes more than twice as long, for 7 KB less.
 
 # The page's program: the waits for keys and time yield to the browser (Asyncify), a memory
 # that does not grow, and the exports that the page calls directly.
-set(VIDEZIZA_WEB_EXPORTS _main _vz_key _vz_key_event)
+set(VIDEZIZA_WEB_EXPORTS _main _vz_key _vz_key_event _vz_add_file _malloc _free)
 list(JOIN VIDEZIZA_WEB_EXPORTS "," VIDEZIZA_WEB_EXPORT_LIST)
 add_executable(videziza-web ${CMAKE_SOURCE_DIR}/src/web/main.cpp)
-target_link_libraries(videziza-web PRIVATE videziza_program videziza_browser videziza_posix videziza_console)
+target_link_libraries(videziza-web PRIVATE videziza_program videziza_browser videziza_page_files videziza_console)
 target_link_options(videziza-web PRIVATE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=16384 -sMALLOC=emmalloc
   -sINITIAL_MEMORY=4194304 -sTOTAL_STACK=262144 -sALLOW_MEMORY_GROWTH=1
   -sMODULARIZE -sEXPORT_NAME=createVideziza -sENVIRONMENT=web
-  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFILESYSTEM=1
+  -sINVOKE_RUN=0 -sEXIT_RUNTIME=1 -sFILESYSTEM=0
   -sEXPORTED_FUNCTIONS=${VIDEZIZA_WEB_EXPORT_LIST}
-  "-sEXPORTED_RUNTIME_METHODS=FS,ENV,callMain"
+  "-sEXPORTED_RUNTIME_METHODS=ENV,callMain"
   --closure=0)
 set_target_properties(videziza-web PROPERTIES OUTPUT_NAME videziza RUNTIME_OUTPUT_DIRECTORY ${VIDEZIZA_WEB_DIR})
 

@@ -26,8 +26,10 @@ for file in "${files[@]}"; do
   if grep -q '<emscripten.h>' "$file"; then web+=("$file"); else native+=("$file"); fi
 done
 status=0
-printf '%s\0' "${native[@]}" | xargs -0 -r -n 1 -P "${VIDEZIZA_JOBS:-6}" clang-tidy -p "$build" --quiet \
-  2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2) || status=$?
+if [ ${#native[@]} -gt 0 ]; then
+  printf '%s\0' "${native[@]}" | xargs -0 -n 1 -P "${VIDEZIZA_JOBS:-6}" clang-tidy -p "$build" --quiet \
+    2> >(grep -v '^[0-9]* warnings\? generated\.$' >&2) || status=$?
+fi
 if [ ${#web[@]} -gt 0 ]; then
   sysroot=/usr/share/emscripten/cache/sysroot
   if [ -f build-web/compile_commands.json ] && [ -d "$sysroot" ]; then

@@ -230,7 +230,17 @@
     return new Uint8Array(await response.arrayBuffer());
   }
 
-  // Runs the program on a document: its bytes under its own name in /doc, the help file in /data.
+  // Gives the program a file before it starts: its name, its bytes, whether it is the help file.
+  function addFile(m, name, bytes, help) {
+    const encoded = new TextEncoder().encode(name + "\0");
+    const at = m._malloc(encoded.length + bytes.length);
+    m.HEAPU8.set(encoded, at);
+    m.HEAPU8.set(bytes, at + encoded.length);
+    m._vz_add_file(at, at + encoded.length, bytes.length, help);
+    m._free(at);
+  }
+
+  // Runs the program on a document: its bytes under its own name, and the help file.
   async function run(file) {
     documentFile = file;
     state.running = false;
@@ -259,10 +269,6 @@
       },
       preRun: [
         (m) => {
-          m.FS.mkdir("/doc");
-          m.FS.mkdir("/data");
-          if (help) m.FS.writeFile("/data/MERU.HLP", help);
-          if (file && file.bytes) m.FS.writeFile("/doc/" + file.name, file.bytes);
           const seed = params.get("seed");
           if (seed !== null) m.ENV.VIDEZIZA_SEED = seed;
         },
@@ -271,6 +277,8 @@
     if (embedded) options.wasmBinary = base64Bytes(embedded.wasm);
     module = await window.createVideziza(options);
     state.module = module;
+    if (help) addFile(module, "MERU.HLP", help, 1);
+    if (file && file.bytes) addFile(module, file.name, file.bytes, 0);
     state.loadedMs = performance.now();
     state.running = true;
     const args = file ? [file.name] : [];

@@ -1,6 +1,6 @@
-// The program on a web page: the document the page wrote into /doc under its own name (the one
-// argument), the help file in /data, the screen in the page's canvas, keys from the page. At the
-// end the final text stays on the canvas and the notes go to the page.
+// The program on a web page: the document the page gave under its own name (the one argument),
+// the help file in the data folder, the screen in the page's canvas, keys from the page. At the end
+// the final text stays on the canvas and the notes go to the page.
 #include <emscripten.h>
 
 #include <cstdint>
@@ -14,7 +14,7 @@
 #include "platform/browser/page_machine.hpp"
 #include "platform/console/teletype_console.hpp"
 #include "platform/display/display_life.hpp"
-#include "platform/posix/posix_files.hpp"
+#include "platform/headless/memory_files.hpp"
 #include "platform/posix/seeded_random.hpp"
 #include "startup/command_line.hpp"
 #include "startup/startup.hpp"
@@ -26,6 +26,11 @@ EM_JS(void, vz_page_notes, (const char* text), {
 // clang-format on
 
 namespace {
+
+// The page's files: the document and the help file, given by the page before the program starts.
+vz::MemoryFiles page_files;
+// The folder of the help file among them.
+constexpr const char* kDataFolder = "VIDEZIZA\\";
 
 // The page may fix the seed of the random numbers (VIDEZIZA_SEED, as on Linux), else a new one.
 std::uint64_t random_seed() {
@@ -44,8 +49,7 @@ int run(int argc, char** argv) {
   const vz::CommandLine command_line = vz::read_command_line(arguments);
 
   vz::TextAdapter video{vz::FontSource(vz::browser::page_fonts)};
-  vz::PosixFiles folder("/doc", "/data/");
-  vz::browser::PageFiles files(folder);
+  vz::browser::PageFiles files(page_files, kDataFolder);
   vz::browser::CanvasDisplay canvas(video);
   vz::display::DisplayLife display(video, canvas, vz::browser::page_now_us);
   vz::browser::PageKeyboard keyboard(display);
@@ -59,12 +63,19 @@ int run(int argc, char** argv) {
 
   std::string notes;
   for (const std::string& note : files.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
-  for (const std::string& note : folder.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
   vz_page_notes(notes.c_str());
   return code;
 }
 
 }  // namespace
+
+// A file from the page, before the program starts: its name in UTF-8 (as the command line has it),
+// the help file (help != 0) into the data folder.
+extern "C" EMSCRIPTEN_KEEPALIVE void vz_add_file(const char* name, const std::uint8_t* bytes, int length, int help) {
+  std::string dos_name = vz::cp437::from_typed_utf8(name, '\0');
+  if (help != 0) dos_name = kDataFolder + dos_name;
+  page_files.add(dos_name, std::string_view(reinterpret_cast<const char*>(bytes), static_cast<std::size_t>(length)));
+}
 
 int main(int argc, char** argv) {
   int code = 1;

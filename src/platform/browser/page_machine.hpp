@@ -1,6 +1,6 @@
 #pragma once
 // The PC's services on the page: keys from the page's key events, the clock on the browser's
-// timer, files on the in-memory file system with every save handed to the browser as a download,
+// timer, the page's files (held in memory) with every save handed to the browser as a download,
 // and the printer's lines handed to the browser's print dialog. A wait for a key or for time
 // yields to the browser (the program is paused by Asyncify) and costs nothing until a key or the
 // next frame is due.
@@ -46,18 +46,20 @@ class PageStopwatch final : public Stopwatch {
   Presenter& display_;
 };
 
-// The files of a folder, a save also handed to the page under the name typed.
+// The page's files, a save also handed to the page under the name typed; the help file is in the
+// data folder.
 class PageFiles final : public Files {
  public:
-  explicit PageFiles(Files& inner) : inner_(inner) {}
+  PageFiles(Files& inner, std::string data_folder) : inner_(inner), data_folder_(std::move(data_folder)) {}
   std::string find_first(std::string_view pattern) override { return inner_.find_first(pattern); }
   OpenedFile open_read(std::string_view name) override { return inner_.open_read(name); }
   std::string stored_name(std::string_view name) override { return inner_.stored_name(name); }
   std::unique_ptr<FileWriter> create_new(std::string_view name) override;
-  std::string data_folder() override { return inner_.data_folder(); }
+  std::string data_folder() override { return data_folder_; }
 
  private:
   Files& inner_;
+  std::string data_folder_;
 };
 
 // The printer: the job's bytes, handed to the page at its end.
