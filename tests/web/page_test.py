@@ -259,22 +259,29 @@ class PageTest(unittest.TestCase):
         self.open("?arg=/Q")
         self.press("space", settle=False)
         stars = "·∙•♦*☼"
-        self.tab.wait_for(f"videziza.keysTaken === 1 && videziza.rows.join('').split('').some(c => '{stars}'.includes(c))", 20)
-        frame = self.tab.evaluate("""(() => {
-            const c = document.getElementById('canvas');
-            const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-            const colours = new Set();
-            for (let i = 0; i < d.length; i += 4) colours.add(d[i] << 16 | d[i + 1] << 8 | d[i + 2]);
-            return [Array.from(colours), videziza.rows.join('')];
-        })()""")
+        self.tab.wait_for(f"videziza.keysTaken === 1 && (t => t.some(c => '{stars}'.includes(c)) && "
+                          f"t.every(c => ' {stars}'.includes(c)))(Array.from(videziza.rows.join('')))", 20)
         scale = lambda v: (v * 255 + 31) // 63  # noqa: E731
         star_colours = {scale(r) << 16 | scale(g) << 8 | scale(b)
                         for r, g, b in ((25, 25, 25), (40, 40, 40), (63, 63, 63), (63, 63, 40), (40, 63, 63))}
-        colours, text = set(frame[0]), frame[1]
-        self.assertIn(0, colours)
-        self.assertTrue(colours - {0}, "no star drawn")
-        self.assertLessEqual(colours, star_colours | {0})
-        self.assertLessEqual(set(text), set(stars + " "))
+        # Frames until one shows a star (a star in a cell of colour 6 is black on black).
+        deadline = time.monotonic() + 20
+        while True:
+            colours, text = self.tab.evaluate("""(() => {
+                const c = document.getElementById('canvas');
+                const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+                const colours = new Set();
+                for (let i = 0; i < d.length; i += 4) colours.add(d[i] << 16 | d[i + 1] << 8 | d[i + 2]);
+                return [Array.from(colours), videziza.rows.join('')];
+            })()""")
+            colours = set(colours)
+            self.assertIn(0, colours)
+            self.assertLessEqual(colours, star_colours | {0})
+            self.assertLessEqual(set(text), set(stars + " "))
+            if colours - {0}:
+                break
+            self.assertLess(time.monotonic(), deadline, "no star drawn")
+            time.sleep(0.05)
         # Any key ends it, and the screen comes back as it was.
         self.press("space")
         self.assert_screen("MERU.HLP", ["space", "space"])
