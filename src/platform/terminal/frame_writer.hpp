@@ -5,6 +5,7 @@
 // where the adapter scrolled. Pure: bytes out, no I/O, so tests can feed the output to a terminal
 // emulator.
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -101,10 +102,18 @@ class FrameWriter {
   bool pen_fits(const TermCell& cell) const;
   void put_glyph(std::string& out, const TermCell& cell);
   std::size_t slot_of(int row) const { return static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)]); }
-  TermCell& shown_at(int row, int column) {
-    return shown_[slot_of(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  // The cell terminal row r should show at column c: from the row in hand while it is drawn.
+  TermCell wanted_at(int row, int column) {
+    return row == wanted_row_ ? row_wanted_[static_cast<std::size_t>(column)] : layout_.at(row, column);
   }
-  const TermCell& wanted_at(int row, int column) { return layout_.at(row, column); }
+  // The record of what terminal row r shows: one cell for all of it, or laid out as the PC screen
+  // lies in it (the border's cell on either side of the screen's own cells).
+  void show_uniform(int r, const TermCell& cell);
+  void expand(int r, TermCell* out) const;
+  void pack(int r, const TermCell* cells);
+  // Row to's cells in columns left..right become those row from shows there.
+  void move_between(int to, int from, int left, int right);
+  void fill_between(int r, int left, int right, const TermCell& cell);
   int row_width(int r) const { return layout_.row_width(r); }
 
   FrameLayout layout_;
@@ -112,9 +121,33 @@ class FrameWriter {
   bool drawn_ = false;  // a frame has been drawn since the writer was made
   int rows_ = 0;
   int columns_ = 0;
-  std::vector<TermCell> shown_;
-  std::vector<int> shown_row_;        // where each terminal row's cells are kept in shown_: a scroll moves these
-  std::vector<LineWidth> slot_line_;  // the line attribute of each slot of shown_
+  // What the terminal shows: for each slot, a row as one cell, as the PC screen lies in it (the
+  // border's cell before start, the screen's own cells in mid_, the border's cell from start +
+  // span to end, and no cells from end on: past a double-width line's end), or (where a row is
+  // in neither form, as the size notice is) cell by cell.
+  struct ShownCell {
+    char16_t glyph = u' ';  // kUnknown as 0xFFFF
+    bool blink = false;
+    ColourCode fg = 0;
+    ColourCode bg = 0;
+  };
+  struct ShownRow {
+    TermCell left;
+    TermCell right;
+    int start = 0;
+    int span = 0;
+    int end = 0;
+    std::unique_ptr<TermCell[]> whole;
+  };
+  static constexpr std::size_t kMidColumns = 80;
+  std::vector<ShownRow> slots_;
+  std::vector<ShownCell> mid_;        // kMidColumns cells for each slot
+  std::vector<int> shown_row_;        // where each terminal row's cells are kept: a scroll moves these
+  std::vector<LineWidth> slot_line_;  // the line attribute of each slot
+  // The row being drawn, as the terminal shows it and as it should show it, cell by cell.
+  std::vector<TermCell> row_shown_;
+  std::vector<TermCell> row_wanted_;
+  int wanted_row_ = -1;
   std::vector<char> row_dirty_;       // rows that may differ from what the terminal shows
   std::vector<char> pen_first_;       // rows whose cells in the pen's colours are drawn first
   std::vector<Cell> last_cells_;      // the adapter's cells the terminal shows, as moved by its scrolls
