@@ -101,7 +101,8 @@ class FrameLayout {
     const int p = pc_row_of(r);
     if (p < 0 || c < inside_start_ || c >= inside_start_ + inside_span_) return border_;
     if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
-    const PackedCell k = inside_[static_cast<std::size_t>(p) * kInsideColumns + static_cast<std::size_t>(c - inside_start_)];
+    const PackedCell k =
+        inside_[static_cast<std::size_t>(p) * kInsideColumns + static_cast<std::size_t>(c - inside_start_)];
     return TermCell{glyphs_[k.glyph], slot_codes_[k.fg], slot_codes_[k.bg], k.blink != 0};
   }
   // The cells of terminal row r, all of its columns (past a double-width line's end, dead cells).
@@ -158,9 +159,10 @@ class FrameLayout {
   ColourCode code_of(int slot, Rgb666 value, bool background, bool blinking);
   void compose_row(int p);
   TermCell notice_cell(int c) const {
-    const char32_t glyph = c < static_cast<int>(notice_text_.size())
-                               ? static_cast<char32_t>(static_cast<unsigned char>(notice_text_[static_cast<std::size_t>(c)]))
-                               : kBlankGlyph;
+    const char32_t glyph =
+        c < static_cast<int>(notice_text_.size())
+            ? static_cast<char32_t>(static_cast<unsigned char>(notice_text_[static_cast<std::size_t>(c)]))
+            : kBlankGlyph;
     if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, notice_bg_, false};
     return TermCell{glyph, notice_fg_, notice_bg_, false};
   }

@@ -148,9 +148,9 @@ class FrameWriter {
   std::vector<TermCell> row_shown_;
   std::vector<TermCell> row_wanted_;
   int wanted_row_ = -1;
-  std::vector<char> row_dirty_;       // rows that may differ from what the terminal shows
-  std::vector<char> pen_first_;       // rows whose cells in the pen's colours are drawn first
-  std::vector<Cell> last_cells_;      // the adapter's cells the terminal shows, as moved by its scrolls
+  std::vector<char> row_dirty_;   // rows that may differ from what the terminal shows
+  std::vector<char> pen_first_;   // rows whose cells in the pen's colours are drawn first
+  std::vector<Cell> last_cells_;  // the adapter's cells the terminal shows, as moved by its scrolls
   Pen pen_;
   int cursor_row_ = 0;
   int cursor_column_ = 0;  // the row's width means "after the last cell", where only a move may follow
