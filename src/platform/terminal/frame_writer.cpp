@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <utility>
@@ -8,13 +9,6 @@
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
-
-namespace {
-
-// A cell whose look the terminal does not say: it differs from every wanted cell.
-constexpr char32_t kUnknown = 0xFFFFFFFF;
-
-}  // namespace
 
 // A PC row whose adapter cells are those it was last drawn from shows the right thing already; the
 // border and notice rows change only with the colours and the geometry.
@@ -116,6 +110,7 @@ void FrameWriter::start_full_redraw(std::string& out) {
   slots_.clear();
   slots_.resize(static_cast<std::size_t>(rows_));
   mid_.assign(static_cast<std::size_t>(rows_) * kMidColumns, ShownCell{});
+  codes_.clear();
   shown_row_.resize(static_cast<std::size_t>(rows_));
   for (int r = 0; r < rows_; ++r) {
     shown_row_[static_cast<std::size_t>(r)] = r;
@@ -403,11 +398,7 @@ void FrameWriter::expand(int r, TermCell* out) const {
   }
   std::fill_n(out, shown.start, shown.left);
   const ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
-  for (int c = 0; c < shown.span; ++c) {
-    const ShownCell& cell = mid[c];
-    const char32_t glyph = cell.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(cell.glyph);
-    out[shown.start + c] = TermCell{glyph, cell.fg, cell.bg, cell.blink};
-  }
+  for (int c = 0; c < shown.span; ++c) out[shown.start + c] = from_shown(mid[c]);
   std::fill(out + shown.start + shown.span, out + shown.end, shown.right);
   std::fill(out + shown.end, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
 }
@@ -436,11 +427,7 @@ void FrameWriter::pack(int r, const TermCell* cells) {
   shown.span = span;
   shown.end = end;
   ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
-  for (int c = 0; c < span; ++c) {
-    const TermCell& cell = cells[start + c];
-    const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
-    mid[c] = ShownCell{glyph, cell.blink, cell.fg, cell.bg};
-  }
+  for (int c = 0; c < span; ++c) mid[c] = to_shown(cells[start + c]);
 }
 
 void FrameWriter::move_between(int to, int from, int left, int right) {
@@ -462,13 +449,63 @@ void FrameWriter::move_between(int to, int from, int left, int right) {
 void FrameWriter::fill_between(int r, int left, int right, const TermCell& cell) {
   const ShownRow& shown = slots_[slot_of(r)];
   if (!shown.whole && shown.start == left && shown.span == right - left + 1) {
-    const auto glyph = static_cast<char16_t>(cell.glyph);
-    std::fill_n(mid_.data() + slot_of(r) * kMidColumns, shown.span, ShownCell{glyph, cell.blink, cell.fg, cell.bg});
+    std::fill_n(mid_.data() + slot_of(r) * kMidColumns, shown.span, to_shown(cell));
     return;
   }
   expand(r, row_shown_.data());
   std::fill(row_shown_.begin() + left, row_shown_.begin() + right + 1, cell);
   pack(r, row_shown_.data());
+}
+
+FrameWriter::ShownCell FrameWriter::to_shown(const TermCell& cell) {
+  const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
+  const std::uint8_t fg = code_index(cell.fg, last_fg_);
+  const std::uint8_t bg = code_index(cell.bg, last_bg_);
+  return ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), bg};
+}
+
+std::uint8_t FrameWriter::code_index(ColourCode code, std::uint8_t& last) {
+  if (last < codes_.size() && codes_[last] == code) return last;
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
+    if (codes_[i] == code) {
+      last = static_cast<std::uint8_t>(i);
+      return last;
+    }
+  }
+  if (codes_.size() == kMaxCodes) drop_unused_codes();
+  codes_.push_back(code);
+  last = static_cast<std::uint8_t>(codes_.size() - 1);
+  return last;
+}
+
+void FrameWriter::drop_unused_codes() {
+  // Every slot's cells count, also those of a row being packed that still hold its old codes.
+  std::array<bool, kMaxCodes> used{};
+  auto each_cell = [this](auto&& f) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot].whole) continue;
+      ShownCell* mid = mid_.data() + slot * kMidColumns;
+      for (int c = 0; c < slots_[slot].span; ++c) f(mid[c]);
+    }
+  };
+  each_cell([&](const ShownCell& cell) {
+    used[cell.fg & ~kBlinkBit] = true;
+    used[cell.bg] = true;
+  });
+  std::array<std::uint8_t, kMaxCodes> moved{};
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
+    if (!used[i]) continue;
+    moved[i] = static_cast<std::uint8_t>(kept);
+    codes_[kept++] = codes_[i];
+  }
+  codes_.resize(kept);
+  each_cell([&](ShownCell& cell) {
+    cell.fg = static_cast<std::uint8_t>(moved[cell.fg & ~kBlinkBit] | (cell.fg & kBlinkBit));
+    cell.bg = moved[cell.bg];
+  });
+  last_fg_ = 0;
+  last_bg_ = 0;
 }
 
 std::string FrameWriter::reset() const {

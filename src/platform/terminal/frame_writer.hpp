@@ -17,6 +17,9 @@ namespace vz::term {
 
 class FrameWriter {
  public:
+  // A cell whose look the terminal does not say: it differs from every wanted cell.
+  static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
   static constexpr int kMaxRows = FrameLayout::kMaxRows;
   static constexpr int kMaxColumns = FrameLayout::kMaxColumns;
   // A frame of more bytes than this is framed by synchronized-update marks (DECSET 2026). A
@@ -51,6 +54,13 @@ class FrameWriter {
   void allow_margins(bool allowed) { margins_allowed_ = allowed; }
 
  private:
+  // A cell of the PC screen's columns: its glyph (kUnknown as 0xFFFF) and its colour codes as
+  // indices into codes_, the foreground's top bit for blinking.
+  struct ShownCell {
+    char16_t glyph = u' ';
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+  };
   struct Pen {
     ColourCode fg = 0;
     ColourCode bg = 0;
@@ -113,6 +123,13 @@ class FrameWriter {
   void pack(int r, const TermCell* cells);
   // Row to's cells in columns left..right become those row from shows there.
   void move_between(int to, int from, int left, int right);
+  ShownCell to_shown(const TermCell& cell);
+  TermCell from_shown(const ShownCell& cell) const {
+    const char32_t glyph = cell.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(cell.glyph);
+    return TermCell{glyph, codes_[cell.fg & ~kBlinkBit], codes_[cell.bg], (cell.fg & kBlinkBit) != 0};
+  }
+  std::uint8_t code_index(ColourCode code, std::uint8_t& last);
+  void drop_unused_codes();
   void fill_between(int r, int left, int right, const TermCell& cell);
   int row_width(int r) const { return layout_.row_width(r); }
 
@@ -125,12 +142,6 @@ class FrameWriter {
   // border's cell before start, the screen's own cells in mid_, the border's cell from start +
   // span to end, and no cells from end on: past a double-width line's end), or (where a row is
   // in neither form, as the size notice is) cell by cell.
-  struct ShownCell {
-    char16_t glyph = u' ';  // kUnknown as 0xFFFF
-    bool blink = false;
-    ColourCode fg = 0;
-    ColourCode bg = 0;
-  };
   struct ShownRow {
     TermCell left;
     TermCell right;
@@ -141,7 +152,14 @@ class FrameWriter {
   };
   static constexpr std::size_t kMidColumns = 80;
   std::vector<ShownRow> slots_;
-  std::vector<ShownCell> mid_;        // kMidColumns cells for each slot
+  std::vector<ShownCell> mid_;  // kMidColumns cells for each slot
+  // The colour codes of the cells in mid_: a frame of a fade brings new ones, and once there are
+  // kMaxCodes those no cell has any more are dropped.
+  static constexpr std::size_t kMaxCodes = 128;
+  static constexpr std::uint8_t kBlinkBit = 0x80;
+  std::vector<ColourCode> codes_;
+  std::uint8_t last_fg_ = 0;
+  std::uint8_t last_bg_ = 0;
   std::vector<int> shown_row_;        // where each terminal row's cells are kept: a scroll moves these
   std::vector<LineWidth> slot_line_;  // the line attribute of each slot
   // The row being drawn, as the terminal shows it and as it should show it, cell by cell.
