@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_layout.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -203,9 +204,15 @@ void FrameLayout::row_cells(int r, TermCell* out) {
   if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
   const PackedCell* inside = inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
   std::fill_n(out, inside_start_, border_);
-  for (int c = 0; c < inside_span_; ++c) {
+  TermCell* to = out + inside_start_;
+  const int span = inside_span_;
+  const char32_t* glyphs = glyphs_.data();
+  const ColourCode* codes = slot_codes_.data();
+  for (int c = 0; c < span; ++c) {
     const PackedCell k = inside[c];
-    out[inside_start_ + c] = TermCell{glyphs_[k.glyph], slot_codes_[k.fg], slot_codes_[k.bg], k.blink != 0};
+    // Built whole and copied whole: the writer reads the row's cells back as wholes at once.
+    const TermCell cell{glyphs[k.glyph], codes[k.fg], codes[k.bg], k.blink != 0};
+    std::memcpy(static_cast<void*>(to + c), &cell, sizeof cell);
   }
   std::fill(out + inside_start_ + inside_span_, out + width, border_);
   std::fill(out + width, out + columns_, TermCell{kDeadGlyph, 0, 0, false});

@@ -398,7 +398,16 @@ void FrameWriter::expand(int r, TermCell* out) const {
   }
   std::fill_n(out, shown.start, shown.left);
   const ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
-  for (int c = 0; c < shown.span; ++c) out[shown.start + c] = from_shown(mid[c]);
+  const ColourCode* codes = codes_.data();
+  TermCell* to = out + shown.start;
+  const int span = shown.span;
+  for (int c = 0; c < span; ++c) {
+    // Built whole and copied whole: the row's cells are read back as wholes at once.
+    const ShownCell k = mid[c];
+    const TermCell cell{k.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(k.glyph), codes[k.fg & ~kBlinkBit],
+                        codes[k.bg], (k.fg & kBlinkBit) != 0};
+    std::memcpy(static_cast<void*>(to + c), &cell, sizeof cell);
+  }
   std::fill(out + shown.start + shown.span, out + shown.end, shown.right);
   std::fill(out + shown.end, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
 }
@@ -426,8 +435,24 @@ void FrameWriter::pack(int r, const TermCell* cells) {
   shown.start = start;
   shown.span = span;
   shown.end = end;
+  if (span == 0) return;
   ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
-  for (int c = 0; c < span; ++c) mid[c] = to_shown(cells[start + c]);
+  // Neighbours mostly share their colours: those of the cell before need no looking up.
+  const TermCell* from = cells + start;
+  ShownCell colours = to_shown(from[0]);
+  ColourCode fg_code = from[0].fg;
+  ColourCode bg_code = from[0].bg;
+  for (int c = 0; c < span; ++c) {
+    const TermCell cell = from[c];
+    if (cell.fg != fg_code || cell.bg != bg_code) {
+      colours = to_shown(cell);
+      fg_code = cell.fg;
+      bg_code = cell.bg;
+    }
+    const std::uint8_t fg = colours.fg & ~kBlinkBit;
+    const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
+    mid[c] = ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), colours.bg};
+  }
 }
 
 void FrameWriter::move_between(int to, int from, int left, int right) {
@@ -459,27 +484,33 @@ void FrameWriter::fill_between(int r, int left, int right, const TermCell& cell)
 
 FrameWriter::ShownCell FrameWriter::to_shown(const TermCell& cell) {
   const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
-  const std::uint8_t fg = code_index(cell.fg, last_fg_);
-  const std::uint8_t bg = code_index(cell.bg, last_bg_);
+  const unsigned drops = drops_;
+  std::uint8_t fg = code_index(cell.fg);
+  const std::uint8_t bg = code_index(cell.bg);
+  // Codes dropped to make room for the background's move the foreground's.
+  if (drops_ != drops) fg = code_index(cell.fg);
   return ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), bg};
 }
 
-std::uint8_t FrameWriter::code_index(ColourCode code, std::uint8_t& last) {
-  if (last < codes_.size() && codes_[last] == code) return last;
+std::uint8_t FrameWriter::code_index(ColourCode code) {
+  // The index a code had when last looked for, by a hash of the code, saves the search.
+  std::uint8_t& hint = code_hints_[(code ^ (code >> 7) ^ (code >> 15) ^ (code >> 23)) & (kCodeHints - 1)];
+  if (hint < codes_.size() && codes_[hint] == code) return hint;
   for (std::size_t i = 0; i < codes_.size(); ++i) {
     if (codes_[i] == code) {
-      last = static_cast<std::uint8_t>(i);
-      return last;
+      hint = static_cast<std::uint8_t>(i);
+      return hint;
     }
   }
   if (codes_.size() == kMaxCodes) drop_unused_codes();
   codes_.push_back(code);
-  last = static_cast<std::uint8_t>(codes_.size() - 1);
-  return last;
+  hint = static_cast<std::uint8_t>(codes_.size() - 1);
+  return hint;
 }
 
 void FrameWriter::drop_unused_codes() {
   // Every slot's cells count, also those of a row being packed that still hold its old codes.
+  ++drops_;
   std::array<bool, kMaxCodes> used{};
   auto each_cell = [this](auto&& f) {
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
@@ -504,8 +535,6 @@ void FrameWriter::drop_unused_codes() {
     cell.fg = static_cast<std::uint8_t>(moved[cell.fg & ~kBlinkBit] | (cell.fg & kBlinkBit));
     cell.bg = moved[cell.bg];
   });
-  last_fg_ = 0;
-  last_bg_ = 0;
 }
 
 std::string FrameWriter::reset() const {

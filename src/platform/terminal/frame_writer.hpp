@@ -4,6 +4,7 @@
 // pen, cursor and scroll region), writes only what differs, moving rows with terminal scrolls
 // where the adapter scrolled. Pure: bytes out, no I/O, so tests can feed the output to a terminal
 // emulator.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -128,7 +129,7 @@ class FrameWriter {
     const char32_t glyph = cell.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(cell.glyph);
     return TermCell{glyph, codes_[cell.fg & ~kBlinkBit], codes_[cell.bg], (cell.fg & kBlinkBit) != 0};
   }
-  std::uint8_t code_index(ColourCode code, std::uint8_t& last);
+  std::uint8_t code_index(ColourCode code);
   void drop_unused_codes();
   void fill_between(int r, int left, int right, const TermCell& cell);
   int row_width(int r) const { return layout_.row_width(r); }
@@ -158,8 +159,9 @@ class FrameWriter {
   static constexpr std::size_t kMaxCodes = 128;
   static constexpr std::uint8_t kBlinkBit = 0x80;
   std::vector<ColourCode> codes_;
-  std::uint8_t last_fg_ = 0;
-  std::uint8_t last_bg_ = 0;
+  static constexpr std::size_t kCodeHints = 256;
+  std::array<std::uint8_t, kCodeHints> code_hints_{};
+  unsigned drops_ = 0;                // times codes were dropped: the indices looked up before then are stale
   std::vector<int> shown_row_;        // where each terminal row's cells are kept: a scroll moves these
   std::vector<LineWidth> slot_line_;  // the line attribute of each slot
   // The row being drawn, as the terminal shows it and as it should show it, cell by cell.
