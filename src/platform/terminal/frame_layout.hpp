@@ -107,6 +107,24 @@ class FrameLayout {
   }
   // The cells of terminal row r, all of its columns (past a double-width line's end, dead cells).
   void row_cells(int r, TermCell* out);
+  // A composed cell of the PC screen: its glyph as a code page 437 byte, its colours as slots of
+  // slot_code().
+  struct PackedCell {
+    std::uint8_t glyph = 0x20;
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+    std::uint8_t blink = 0;
+  };
+  // The slots: the 16 foregrounds, the 16 backgrounds, the 16 backgrounds with the console's blink
+  // bit, the foreground of a blank, and the one-colour backgrounds.
+  static constexpr int kSlots = 51;
+  ColourCode slot_code(int slot) const { return slot_codes_[static_cast<std::size_t>(slot)]; }
+  char32_t glyph_of(std::uint8_t byte) const { return glyphs_[byte]; }
+  // The composed cells of PC row p, inside_span() of them.
+  const PackedCell* packed_row(int p) {
+    if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
+    return inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
+  }
   // Where a PC row's own cells lie in its terminal row: the columns from inside_start() on, for
   // inside_span() columns; the border fills the rest of the row on either side.
   int inside_start() const { return inside_start_; }
@@ -138,16 +156,6 @@ class FrameLayout {
     ColourCode code = 0;
   };
 
-  // A composed cell of the PC screen: its glyph as a code page 437 byte, its colours as slots of
-  // slot_codes_.
-  struct PackedCell {
-    std::uint8_t glyph = 0x20;
-    std::uint8_t fg = 0;
-    std::uint8_t bg = 0;
-    std::uint8_t blink = 0;
-  };
-  // The slots: the 16 foregrounds, the 16 backgrounds, the 16 backgrounds with the console's blink
-  // bit, the foreground of a blank, and the one-colour backgrounds.
   static constexpr int kBackgroundSlots = 16;
   static constexpr int kConsoleBlinkSlots = 32;
   static constexpr int kBlankForegroundSlot = 48;
@@ -183,7 +191,7 @@ class FrameLayout {
   // The border's cell, the size notice's text, and the colour of every slot.
   TermCell border_;
   std::string notice_text_;
-  std::array<ColourCode, 51> slot_codes_{};
+  std::array<ColourCode, kSlots> slot_codes_{};
   int inside_start_ = 0;
   int inside_span_ = 0;
   // The PC rows the terminal shows, composed: 80 cells a row (a 40-column cell is two).

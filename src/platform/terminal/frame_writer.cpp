@@ -29,6 +29,7 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   columns_ = columns;
   const bool look_changed = layout_.lay_out(video, rows_, columns_);
   wanted_row_ = -1;
+  slots_mapped_ = false;
   row_shown_.resize(static_cast<std::size_t>(columns_));
   row_wanted_.resize(static_cast<std::size_t>(columns_));
   // A change of colours, border, blinking or geometry touches every row.
@@ -331,7 +332,7 @@ void FrameWriter::draw_changes(std::string& out) {
     } else {
       draw_row(out, r, false, 0, row_width(r));
     }
-    pack(r, row_shown_.data());
+    pack(r, row_shown_.data(), true);
   }
 }
 
@@ -412,7 +413,7 @@ void FrameWriter::expand(int r, TermCell* out) const {
   std::fill(out + shown.end, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
 }
 
-void FrameWriter::pack(int r, const TermCell* cells) {
+void FrameWriter::pack(int r, const TermCell* cells, bool drawn) {
   ShownRow& shown = slots_[slot_of(r)];
   // A PC row as the layout places the screen in it; any other row as one cell.
   const bool screen_row = layout_.pc_row_of(r) >= 0 && !(layout_.geometry().notice && r == rows_ - 1);
@@ -437,6 +438,16 @@ void FrameWriter::pack(int r, const TermCell* cells) {
   shown.end = end;
   if (span == 0) return;
   ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
+  if (drawn && map_slots()) {
+    const FrameLayout::PackedCell* from = layout_.packed_row(layout_.pc_row_of(r));
+    const std::uint8_t* index = slot_index_.data();
+    for (int c = 0; c < span; ++c) {
+      const FrameLayout::PackedCell k = from[c];
+      const auto fg = static_cast<std::uint8_t>(index[k.fg] | (k.blink != 0 ? kBlinkBit : 0));
+      mid[c] = ShownCell{static_cast<char16_t>(layout_.glyph_of(k.glyph)), fg, index[k.bg]};
+    }
+    return;
+  }
   // Neighbours mostly share their colours: those of the cell before need no looking up.
   const TermCell* from = cells + start;
   ShownCell colours = to_shown(from[0]);
@@ -490,6 +501,19 @@ FrameWriter::ShownCell FrameWriter::to_shown(const TermCell& cell) {
   // Codes dropped to make room for the background's move the foreground's.
   if (drops_ != drops) fg = code_index(cell.fg);
   return ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), bg};
+}
+
+// Looks up the index of every colour slot of the layout, and says whether all are valid still.
+bool FrameWriter::map_slots() {
+  if (slots_mapped_ && slot_drops_ == drops_) return true;
+  // Room for every slot's code, so that looking them up drops no code looked up before.
+  if (codes_.size() + FrameLayout::kSlots > kMaxCodes) drop_unused_codes();
+  const unsigned drops = drops_;
+  for (int slot = 0; slot < FrameLayout::kSlots; ++slot)
+    slot_index_[static_cast<std::size_t>(slot)] = code_index(layout_.slot_code(slot));
+  slots_mapped_ = drops_ == drops;
+  slot_drops_ = drops_;
+  return slots_mapped_;
 }
 
 std::uint8_t FrameWriter::code_index(ColourCode code) {

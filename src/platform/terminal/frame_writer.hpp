@@ -121,7 +121,10 @@ class FrameWriter {
   // lies in it (the border's cell on either side of the screen's own cells).
   void show_uniform(int r, const TermCell& cell);
   void expand(int r, TermCell* out) const;
-  void pack(int r, const TermCell* cells);
+  // drawn: the row was just drawn, so it shows what the layout wants, whose composed cells then
+  // give the record of the screen's columns.
+  void pack(int r, const TermCell* cells, bool drawn = false);
+  bool map_slots();
   // Row to's cells in columns left..right become those row from shows there.
   void move_between(int to, int from, int left, int right);
   ShownCell to_shown(const TermCell& cell);
@@ -161,7 +164,11 @@ class FrameWriter {
   std::vector<ColourCode> codes_;
   static constexpr std::size_t kCodeHints = 256;
   std::array<std::uint8_t, kCodeHints> code_hints_{};
-  unsigned drops_ = 0;                // times codes were dropped: the indices looked up before then are stale
+  unsigned drops_ = 0;
+  // The index in codes_ of each of the layout's colour slots, once looked up in a frame.
+  std::array<std::uint8_t, FrameLayout::kSlots> slot_index_{};
+  bool slots_mapped_ = false;
+  unsigned slot_drops_ = 0;           // times codes were dropped: the indices looked up before then are stale
   std::vector<int> shown_row_;        // where each terminal row's cells are kept: a scroll moves these
   std::vector<LineWidth> slot_line_;  // the line attribute of each slot
   // The row being drawn, as the terminal shows it and as it should show it, cell by cell.
