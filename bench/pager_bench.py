@@ -3,13 +3,17 @@
 same 1000-line CR LF documents.
 
     pager_bench.py --viewer PATH [--less less] [--most most] [--runs 3] [--sizes 80x25,100x40,132x50]
-                   [--docs short,long,listing] [--keep DIR] [--margins]
+                   [--docs short,long,listing,lines100k,gigabyte] [--keep DIR] [--margins]
 
 With --margins the pseudo-terminal answers as xterm does that it has left and right margins
 (DECRQM for mode 69, then DA1); without it, it answers no query, like a terminal that never does.
 
-Documents: short lines, lines of 79 characters, and a listing of similar lines. For start-up (the
-first complete screen) and each key (one line down, one line up, one page down, End, Home) it
+Documents: short lines, lines of 79 characters, and a listing of similar lines (1000 lines each);
+a document of 100,000 lines of 79 characters, and one of 1 GB (the same 1000 lines again and
+again). They are written at run time in a temporary folder and deleted after. For start-up (the
+first complete screen: from the start until the screen is quiet after the last document line it
+shows has been written, so a wait for the terminal's answers counts) and each key (one line down,
+one line up, one page down, End, Home) it
 reports the bytes written and the time from the key to the last byte before the screen is quiet
 (the quiet window itself not counted), then the processor time used while waiting for a key, the
 viewer's screensaver CPU, and the peak resident memory (VmHWM). Each figure is the median over
@@ -51,15 +55,30 @@ KEYS = {
 STEPS = [("down", 20), ("up", 20), ("pgdn", 5), ("end", 1), ("home", 1)]
 
 
+GIGABYTE = 1 << 30
+
 LISTING_NAMES = ("report", "budget", "minutes", "letter", "invoice", "notes", "draft", "summary")
 
 
 def make_document(kind, path):
-    """1000 lines with CR LF ends, the same every time: short lines (about 20 to 40 characters),
-    lines of exactly 79 characters, or a listing of similar lines."""
+    """Lines with CR LF ends, the same every time: 1000 short lines (about 20 to 40 characters),
+    of exactly 79 characters, or a listing of similar lines; 100,000 lines of 79 characters; or
+    1 GB of the 1000 lines of 79 characters, repeated."""
+    if kind == "gigabyte":
+        make_document("long", path + ".block")
+        with open(path + ".block", "rb") as f:
+            block = f.read()
+        os.unlink(path + ".block")
+        with open(path, "wb") as f:
+            for _ in range(GIGABYTE // len(block) + 1):
+                f.write(block)
+        return
     state = 1
+    count = 100000 if kind == "lines100k" else 1000
+    if kind == "lines100k":
+        kind = "long"
     with open(path, "wb") as f:
-        for n in range(1, 1001):
+        for n in range(1, count + 1):
             state = (state * 1103515245 + 12345) % 2**31
             if kind == "listing":
                 name = LISTING_NAMES[(state >> 8) % len(LISTING_NAMES)]
@@ -70,7 +89,7 @@ def make_document(kind, path):
                 for _ in range(3 + state % 4 if kind == "short" else 20):
                     state = (state * 1103515245 + 12345) % 2**31
                     words.append(WORDS[(state >> 8) % len(WORDS)])
-                line = "%04d " % n + " ".join(words)
+                line = ("%04d " if count == 1000 else "%06d ") % n + " ".join(words)
                 line = line[:40] if kind == "short" else (line + " " * 79)[:79]
             f.write(line.encode() + b"\r\n")
 
@@ -109,15 +128,17 @@ class Pty:
         self.app_cursor = on > off
         return data
 
-    def settle(self, t0, first_timeout_s=5.0):
-        """Bytes until QUIET_MS pass without output; (bytes, first byte ms, last byte ms)."""
+    def settle(self, t0, first_timeout_s=5.0, until=None):
+        """Bytes until QUIET_MS pass without output (and, with `until`, after those bytes have
+        come); (bytes, first byte ms, last byte ms)."""
         got, first, last = b"", None, None
         deadline = time.perf_counter() + first_timeout_s
         while True:
-            wait = QUIET_MS / 1000 if first is not None else max(0.0, deadline - time.perf_counter())
+            waiting = first is None or (until is not None and until not in got)
+            wait = QUIET_MS / 1000 if not waiting else max(0.0, deadline - time.perf_counter())
             data = self.read(wait)
             if not data:
-                if first is not None or time.perf_counter() >= deadline:
+                if not waiting or time.perf_counter() >= deadline:
                     break
                 continue
             now = time.perf_counter()
@@ -156,10 +177,12 @@ class Pty:
         return None
 
 
-def run_once(name, argv, keys, quit_key, rows, cols, folder, saver=False):
+def run_once(name, argv, keys, quit_key, rows, cols, folder, marker, saver=False):
     p = Pty(argv, rows, cols, folder)
     result = {}
-    got, first, last = p.settle(p.t_spawn)
+    got, first, last = p.settle(p.t_spawn, until=marker)
+    if marker not in got:
+        print("warning: %s never showed its first screen whole" % name, file=sys.stderr)
     result["start"] = [(len(got), last, first)]
     for step, presses in STEPS:
         result[step] = []
@@ -193,6 +216,19 @@ def run_once(name, argv, keys, quit_key, rows, cols, folder, saver=False):
     return result
 
 
+def first_screen_marker(path, rows):
+    """A word of a line that every program shows on its first screen of `rows` rows, near its
+    bottom (the viewer's and less's own rows left free; the viewer's PC screen has 25 rows)."""
+    with open(path, "rb") as f:
+        for n, line in enumerate(f, 1):
+            if n == min(rows, 25) - 3:
+                # The line's number, which a program writes in one piece (runs of blanks may
+                # become cursor moves): first in a text line, last in a listing's name.
+                words = line.split()
+                return words[-1] if line.startswith(b"-") else words[0]
+    return b""
+
+
 def median(values):
     values = [v for v in values if v is not None]
     return statistics.median(values) if values else None
@@ -213,7 +249,7 @@ def main():
     ap.add_argument("--most", default="most")
     ap.add_argument("--runs", type=int, default=3)
     ap.add_argument("--sizes", default="80x25,100x40,132x50")
-    ap.add_argument("--docs", default="short,long,listing")
+    ap.add_argument("--docs", default="short,long,listing,lines100k,gigabyte")
     ap.add_argument("--keep", help="keep the documents in this folder")
     ap.add_argument("--margins", action="store_true", help="answer that the terminal has left and right margins")
     args = ap.parse_args()
@@ -222,6 +258,14 @@ def main():
 
     folder = args.keep or tempfile.mkdtemp(prefix="videziza-bench-")
     os.makedirs(folder, exist_ok=True)
+    try:
+        run_all(args, folder)
+    finally:
+        if not args.keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
+def run_all(args, folder):
     docs = args.docs.split(",")
     for kind in docs:
         make_document(kind, os.path.join(folder, kind.upper() + ".TXT"))
@@ -241,9 +285,10 @@ def main():
             doc = kind.upper() + ".TXT"
             progs = programs(doc)
             results = {name: [] for name, *_ in progs}
+            marker = first_screen_marker(os.path.join(folder, doc), rows)
             for _ in range(args.runs):
                 for name, argv, keys, quit_key, saver in progs:
-                    results[name].append(run_once(name, argv, keys, quit_key, rows, cols, folder, saver))
+                    results[name].append(run_once(name, argv, keys, quit_key, rows, cols, folder, marker, saver))
             names = [n for n, *_ in progs]
             print("### %dx%d, %s lines\n" % (cols, rows, kind))
             print("| step | " + " | ".join("%s bytes | %s ms" % (n, n) for n in names) + " | bytes ratio | time ratio |")
@@ -264,10 +309,6 @@ def main():
                 print("| %s | %s | %s | |" % (label, " | ".join("%s | " % fmt(values[n]) for n in names),
                                               ratio(values["videziza"], values["less"]) if key == "vmhwm_kb" else ""))
             print("\nexit codes:", {n: [r["exit"] for r in results[n]] for n in names}, "\n")
-    if not args.keep:
-        for f in os.listdir(folder):
-            os.unlink(os.path.join(folder, f))
-        os.rmdir(folder)
 
 
 if __name__ == "__main__":

@@ -103,8 +103,11 @@ string(CONCAT CPACK_DEBIAN_VIDEZIZA_DESCRIPTION
   "The package also holds videziza-snap, which writes a screen of the viewer as a\n"
   "PNG picture in the PC's own pixels. The window display is in the package\n"
   "videziza-window.")
-# The PC's fonts, which every picture in the PC's pixels is drawn with.
-set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_DEPENDS "fonts-pc, fonts-pc-extra")
+# The PC's fonts, which every picture in the PC's pixels is drawn with, and FreeType, which reads
+# them: the viewer opens it (and zlib) by soname when a pixel display first needs it, so
+# dpkg-shlibdeps does not see it; 2.2.1 has every call used (its symbols file). zlib comes in by
+# dpkg-shlibdeps through videziza-snap, which links it; the package test checks both.
+set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_DEPENDS "fonts-pc, fonts-pc-extra, libfreetype6 (>= 2.2.1)")
 # Where a glyph of the PC's fonts is missing, the console's 8 x 16 font stands in.
 set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_RECOMMENDS "console-data")
 # Printing through the spooler runs its lp command.
@@ -118,5 +121,7 @@ string(CONCAT CPACK_DEBIAN_WINDOW_DESCRIPTION
   "colour text display showed them. This package adds the window that draws the\n"
   "PC's own picture, its character sets, palette and blinking included, chosen\n"
   "with VIDEZIZA_DISPLAY=window.")
+# The page for the browser, where the web build has been made.
+include(${CMAKE_SOURCE_DIR}/cmake/web_package.cmake)
 
 include(CPack)

@@ -21,7 +21,6 @@ class FontFolder {
     std::string pattern = (fs::temp_directory_path() / "videziza-fonts-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
     path_ = pattern;
-    ::setenv("VIDEZIZA_FONTDIR", path_.c_str(), 1);
   }
   ~FontFolder() {
     std::error_code ignored;
@@ -29,6 +28,8 @@ class FontFolder {
   }
   FontFolder(const FontFolder&) = delete;
   FontFolder& operator=(const FontFolder&) = delete;
+
+  const std::string& path() const { return path_; }
 
   void write(const std::uint8_t* data, std::size_t size) const {
     std::ofstream out(path_ + "/default8x16.psfu", std::ios::binary | std::ios::trunc);
@@ -49,7 +50,7 @@ void expect_whole(const vz::Font& font, int height) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const FontFolder folder;
   folder.write(data, size);
-  const vz::BuiltinFonts fonts = vz::load_builtin_fonts();
+  const vz::BuiltinFonts fonts = vz::load_builtin_fonts(folder.path());
   expect_whole(fonts.font8x8, 8);
   expect_whole(fonts.font8x14, 14);
   expect_whole(fonts.font8x16, 16);

@@ -16,6 +16,7 @@ The program is built in layers, each a library that links only what is below it:
     render        the PC's text picture in pixels (pure)
     png           PNG files of pictures
     window        the window display and keyboard
+    browser       the browser display, keyboard, clock, files and printer (the web build)
     core          the program's state (Program and the structs it holds) and the delay unit
     program       the subsystems: startup, document, directives, screen, viewer, output,
                   effects, help
@@ -46,12 +47,13 @@ LAYERS = [
     ("platform/pixels/", "pixels"),
     ("platform/headless/", "headless"),
     ("platform/window/", "window"),
+    ("platform/browser/", "browser"),
     ("platform/render/", "render"),
     ("platform/png/", "png"),
     ("platform/", "platform"),
     ("pc/", "pc"),
     ("core/", "core"),
-] + [(name + "/", "program") for name in SUBSYSTEMS] + [("main.cpp", "main"), ("snap/", "main")]
+] + [(name + "/", "program") for name in SUBSYSTEMS] + [("main.cpp", "main"), ("snap/", "main"), ("web/", "main")]
 
 # What each layer may include (layers, by name), and whether it may include machine headers.
 ALLOWED = {
@@ -66,12 +68,13 @@ ALLOWED = {
     "terminal": ({"pc", "platform", "console", "posix", "display", "terminal"}, True),
     "window": ({"pc", "platform", "posix", "display", "render", "png", "window"}, True),
     "pixels": ({"pc", "platform", "posix", "display", "terminal", "render", "pixels"}, True),
-    "png": ({"pc", "platform", "render", "png"}, True),
+    "png": ({"pc", "platform", "posix", "render", "png"}, True),
     "headless": ({"pc", "platform", "console", "posix", "display", "headless"}, True),
+    "browser": ({"pc", "platform", "render", "console", "display", "browser"}, True),
     "core": ({"pc", "platform", "core"}, False),
     "program": ({"pc", "platform", "core", "program"}, False),
     "main": ({"pc", "platform", "console", "posix", "display", "fonts", "printing", "terminal", "pixels", "window", "render", "png", "headless", "core",
-              "program", "main"}, True),
+              "program", "browser", "main"}, True),
 }
 
 PURE = {"pc", "platform", "display", "render", "core", "program"}

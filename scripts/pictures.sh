@@ -7,8 +7,8 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target videziza-snap >/dev/null
 snap="$PWD/build/videziza-snap"
 
-"$snap" -o docs/meru.png -- MERU.HLP
-"$snap" -k h -o docs/help-panel.png -- MERU.HLP
-"$snap" -o docs/forty-columns.png -- samples/COLS40.TXT
-"$snap" -o docs/fifty-rows.png -- samples/ROWS50.TXT
+"$snap" --smallest -o docs/meru.png -- MERU.HLP
+"$snap" --smallest -k h -o docs/help-panel.png -- MERU.HLP
+"$snap" --smallest -o docs/forty-columns.png -- samples/COLS40.TXT
+"$snap" --smallest -o docs/fifty-rows.png -- samples/ROWS50.TXT
 echo "pictures written to docs/"

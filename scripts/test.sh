@@ -18,6 +18,18 @@ trap 'rm -f "$results"' EXIT
 python3 scripts/check_layers.py
 bash scripts/check_format.sh
 
+# The viewer for the browser (the web preset) and its unit tests under node; the plain build's
+# tests then test its page in headless Chromium. Only a machine where its packages cannot be
+# installed goes without it, and says so.
+mapfile -t web_packages < <(package_list web)
+if install_packages "${web_packages[@]}" && command -v em++ >/dev/null && command -v chromium >/dev/null; then
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$jobs"
+  ctest --preset web -j "$jobs" | tee -a "$results"
+else
+  echo "web: skipped, emscripten or chromium cannot be installed on this machine" >&2
+fi
+
 # The Debian packages of the plain build are built and judged by lintian in its ctest (the test
 # install_package), which must not skip that here.
 export VIDEZIZA_LINTIAN_REQUIRED=1

@@ -15,13 +15,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
 #include "platform/console/plain_console.hpp"
 #include "platform/console/teletype_console.hpp"
 #include "platform/display/display_life.hpp"
+#include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/pixels/pixels_display.hpp"
 #include "platform/pixels/protocol.hpp"
@@ -29,6 +30,7 @@
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/posix_files.hpp"
 #include "platform/posix/seeded_random.hpp"
+#include "platform/posix/shared_library.hpp"
 #include "platform/posix/steady_stopwatch.hpp"
 #include "platform/printing/printers.hpp"
 #include "platform/terminal/terminal_display.hpp"
@@ -51,38 +53,39 @@ class NoKeyboard final : public vz::Keyboard {
   vz::Key wait() override { return vz::ordinary_key(vz::pc::code::esc); }
 };
 
-std::uint64_t random_seed() {
-  if (const char* text = std::getenv("VIDEZIZA_SEED"); text != nullptr && *text != '\0') {
+std::uint64_t random_seed(const vz::Environment& env) {
+  if (const std::string text(env("VIDEZIZA_SEED")); !text.empty()) {
     char* end = nullptr;
-    const unsigned long long seed = std::strtoull(text, &end, 10);
+    const unsigned long long seed = std::strtoull(text.c_str(), &end, 10);
     if (end != nullptr && *end == '\0') return seed;
   }
   std::random_device device;
   return (static_cast<std::uint64_t>(device()) << 32) | device();
 }
 
-// The command line at the program's entry. Each argument goes from UTF-8 into code page 437; a
-// character that code page 437 lacks becomes a NUL byte, which no file name on this system holds,
-// so such an argument names no file. With no name, a document on standard input is read.
+// The command line at the program's entry; with no name, a document on standard input is read.
 vz::CommandLine read_arguments(int argc, char** argv, vz::StandardInput input) {
-  std::vector<std::string> arguments;
-  for (int i = 1; i < argc; ++i) arguments.push_back(vz::cp437::from_typed_utf8(argv[i], '\0'));
-  vz::CommandLine line = vz::read_command_line(arguments);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  vz::CommandLine line = vz::typed_command_line(arguments);
   line.standard_input = !line.dash && line.argument.empty() && input == vz::StandardInput::document;
   return line;
 }
 
+// Tells a message (code page 437) on standard error, where every note and message goes.
+void tell(std::string_view text) {
+  vz::PlainConsole console(vz::ExitGuard::end_by_signal);
+  console.print_line(vz::message_line(text), vz::ConsoleStream::error);
+}
+
 // What the program answers before it opens anything: its help, its version, an unknown option,
 // and "-" while standard input is the terminal that the keys come from. -1 for none of these.
-int answer_at_once(const vz::CommandLine& line, vz::StandardInput input) {
+int answer_at_once(const vz::CommandLine& line, vz::StandardInput input, vz::Files& files) {
   if (line.request != vz::CommandLine::Request::view) {
     vz::PlainConsole console(vz::ExitGuard::end_by_signal);
-    std::string help_file = vz::PosixFiles(".", vz::installed_data_folder()).data_folder();
-    if (!help_file.empty()) help_file.append("MERU.HLP");
-    return console.finish(vz::answer_request(line, console, help_file));
+    return console.finish(vz::answer_at_once(line, console, files));
   }
   if (line.dash && input == vz::StandardInput::terminal) {
-    std::fputs("videziza: standard input is the terminal; name a file or send the document through a pipe\n", stderr);
+    tell("standard input is the terminal; name a file or send the document through a pipe");
     return 2;
   }
   return -1;
@@ -90,24 +93,30 @@ int answer_at_once(const vz::CommandLine& line, vz::StandardInput input) {
 
 // The notes on what was shown in place of what was asked, once the screen is given back.
 int tell_notes(vz::Files& files, int exit_code) {
-  for (const std::string& note : files.take_notes())
-    std::fprintf(stderr, "videziza: %s\n", vz::cp437::to_utf8(note).c_str());
+  for (const std::string& note : files.take_notes()) tell(note);
+  for (const std::string& note : vz::take_library_notes()) tell(vz::outside_text(note));
   return exit_code;
 }
 
-bool display_chosen(const char* name) {
-  const char* display = std::getenv("VIDEZIZA_DISPLAY");
-  return display != nullptr && std::string(display) == name;
-}
+enum class Chosen { terminal, pixels, window };
 
-// The window when VIDEZIZA_DISPLAY says so; videziza-window, started by itself, opens one unless
-// it names another display.
-bool window_chosen() {
+// The display VIDEZIZA_DISPLAY names (videziza-window, started by itself, opens a window unless it
+// names another); one it does not know is noted, and the default is taken.
+Chosen chosen_display(const vz::Environment& env, vz::Files& files) {
 #ifdef VIDEZIZA_WINDOW
-  const char* display = std::getenv("VIDEZIZA_DISPLAY");
-  if (display == nullptr || *display == '\0') return true;
+  constexpr Chosen kDefault = Chosen::window;
+#else
+  constexpr Chosen kDefault = Chosen::terminal;
 #endif
-  return display_chosen("window");
+  constexpr const char* kVariable = "VIDEZIZA_DISPLAY";
+  const std::string_view name = env(kVariable);
+  if (name == "terminal") return Chosen::terminal;
+  if (name == "pixels") return Chosen::pixels;
+  if (name == "window") return Chosen::window;
+  if (!name.empty())
+    files.note(std::string(kVariable) + "=" + vz::outside_text(name) +
+               " names no display; it is terminal, pixels or window (the default was taken)");
+  return kDefault;
 }
 
 // What every display shares: the adapter, the files, the printer, the random numbers and the
@@ -177,29 +186,32 @@ int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFa
   const vz::pixels::Protocol protocol = vz::pixels::protocol_of(answers);
   if (protocol == vz::pixels::Protocol::none) {
     const int code = run_as_text(session, terminal, m);
-    std::fprintf(stderr, "videziza: this terminal shows no images (no kitty graphics, no sixel): shown as text\n");
+    m.files.note("this terminal shows no images (no kitty graphics, no sixel): shown as text");
     return code;
   }
   vz::pixels::PixelsDisplay screen(m.video, session, traits_of(terminal), protocol, STDOUT_FILENO, answers,
                                    terminal.alternate_screen);
   const int code = run_in_terminal(screen, session, m);
-  if (screen.too_small_at_end())
-    std::fprintf(stderr,
-                 "videziza: the terminal was too small for the PC's picture (%d x %d pixels needed, %d x %d there): "
-                 "shown as text\n",
-                 vz::render::kWidth, vz::render::kHeight, screen.small_width(), screen.small_height());
+  if (screen.too_small_at_end()) {
+    const std::string had = screen.small_width() > 0 ? std::to_string(screen.small_width()) + " x " +
+                                                           std::to_string(screen.small_height()) + " there"
+                                                     : std::string("the terminal did not say its size");
+    m.files.note("the terminal was too small for the PC's picture (" + std::to_string(vz::render::kWidth) + " x " +
+                 std::to_string(vz::render::kHeight) + " pixels needed, " + had + "): shown as text");
+  }
   return code;
 }
 
 #ifdef VIDEZIZA_WINDOW
 // The program in a window, its final text then written to standard output as the terminal display
 // writes it; nothing when no window can be opened, which is said in one line.
-std::optional<int> run_in_window(const Machine& m) {
+// What follows is said as it is: the terminal, or the plain output.
+std::optional<int> run_in_window(const Machine& m, const vz::Environment& env, bool terminal_follows) {
   std::string reason;
-  const auto window = vz::window::WindowDisplay::open(m.video, vz::window::scale_from_environment(), reason);
+  const auto window = vz::window::WindowDisplay::open(m.video, vz::window::scale_from_environment(env), env, reason);
   if (!window) {
-    std::fprintf(stderr, "videziza: no window could be opened (%s); showing the document in the terminal\n",
-                 reason.c_str());
+    tell("no window could be opened (" + vz::outside_text(reason) + "); showing the document " +
+         (terminal_follows ? "in the terminal" : "as plain output"));
     return std::nullopt;
   }
   vz::display::DisplayLife life(m.video, *window, vz::steady_now_us);
@@ -218,40 +230,46 @@ void hand_over_to_window(char** argv, vz::Files& files) {
   if (path.empty()) path = argv[0];
   path = path.substr(0, path.rfind('/') + 1) + "videziza-window";
   ::execv(path.c_str(), argv);
-  files.note(errno == ENOENT ? std::string("the window display is not installed: install the videziza-window package")
-                             : std::string("cannot start the window display videziza-window: ") + std::strerror(errno));
+  files.note(errno == ENOENT
+                 ? std::string("the window display is not installed: install the videziza-window package")
+                 : "cannot start the window display videziza-window: " + vz::outside_text(std::strerror(errno)));
 }
 #endif
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** envp) {
   // Asked before anything is opened that could take descriptor 0's place.
   const vz::StandardInput input = vz::standard_input_at_start();
   // Every output goes through the one exit guard: a signal that ends the program removes a save's
   // unfinished file and gives back what the display set before it takes its course.
   vz::ExitGuard guard;
+  // Read once, here; what depends on it is handed what it needs.
+  const vz::Environment env = vz::Environment::of(envp);
   const vz::CommandLine command_line = read_arguments(argc, argv, input);
-  if (const int code = answer_at_once(command_line, input); code >= 0) return code;
-  vz::TextAdapter video{vz::FontSource(vz::load_builtin_fonts)};
   vz::PosixFiles files(".", vz::installed_data_folder(), input);
-  const std::unique_ptr<vz::Printer> printer = vz::printer_from_environment();
+  if (const int code = answer_at_once(command_line, input, files); code >= 0) return code;
+  vz::TextAdapter video{vz::FontSource([&env] { return vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")); })};
+  const std::unique_ptr<vz::Printer> printer =
+      vz::printer_from_environment(env, [&files](std::string text) { files.note(std::move(text)); });
   vz::Printer& lpt = *printer;
-  vz::SeededRandom random(random_seed());
+  vz::SeededRandom random(random_seed(env));
   const Machine machine{video, files, lpt, random, command_line};
+  const Chosen chosen = chosen_display(env, files);
+  // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
+  const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment(env);
+  const bool on_terminal = ::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing;
 
-  if (window_chosen()) {
+  if (chosen == Chosen::window) {
 #ifdef VIDEZIZA_WINDOW
-    if (const auto code = run_in_window(machine)) return tell_notes(files, *code);
+    if (const auto code = run_in_window(machine, env, on_terminal)) return tell_notes(files, *code);
 #else
     hand_over_to_window(argv, files);
 #endif
   }
-  // A terminal that cannot place the cursor (TERM=dumb) gets the plain output.
-  const vz::term::TerminalFacts terminal = vz::term::terminal_facts_from_environment();
-  if (::isatty(STDOUT_FILENO) == 1 && terminal.cursor_addressing) {
+  if (on_terminal) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
-      if (display_chosen("pixels")) return tell_notes(files, run_in_pixels(*session, terminal, machine));
+      if (chosen == Chosen::pixels) return tell_notes(files, run_in_pixels(*session, terminal, machine));
       vz::term::Questions questions;
       questions.cursor_style = terminal.cursor_shapes;
       questions.meta_mode = terminal.meta_sends_escape;

@@ -1,7 +1,9 @@
 #include "directives/numbers.hpp"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cwchar>
 #include <limits>
 #include <string>
 #include <system_error>
@@ -91,8 +93,20 @@ double read_decimal(std::string_view text, std::size_t pos) {
   canonical += 'e';
   canonical += std::to_string(exponent);
   double value = 0;
+#if defined(__cpp_lib_to_chars)
   const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-  if (result.ec == std::errc::result_out_of_range) {
+  const bool out_of_range = result.ec == std::errc::result_out_of_range;
+#else
+  // A C++ library without the floating-point from_chars: the C library's reader (its wide form,
+  // which needs no process header) reads the same digits, with no decimal point for the locale to
+  // change, and a result beyond a double, rounded to zero or to infinity, is out of range as
+  // from_chars reports it.
+  const std::wstring wide(canonical.begin(), canonical.end());
+  errno = 0;
+  value = std::wcstod(wide.c_str(), nullptr);
+  const bool out_of_range = errno == ERANGE && (value == 0.0 || std::isinf(value));
+#endif
+  if (out_of_range) {
     // The number of significant digits plus the exponent tells on which side it fell.
     const long magnitude = static_cast<long>(digits.size()) + exponent;
     value = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <utility>
 
+#include "pc/cp437.hpp"
+
 namespace vz::pc {
 
 namespace {
@@ -94,6 +96,12 @@ std::optional<Key> modified_key(std::uint8_t c, Modifiers m) {
   }
   if (m.ctrl) return ctrl_key(c);
   return std::nullopt;
+}
+
+std::optional<Key> typed_key(char32_t character) {
+  const auto byte = cp437::from_unicode(character);
+  if (!byte || *byte < code::space) return std::nullopt;
+  return ordinary_key(*byte);
 }
 
 }  // namespace vz::pc

@@ -93,6 +93,12 @@ Key named_key(Named k, Modifiers m);
 // gives no key (Ctrl+1) or neither modifier is held.
 std::optional<Key> modified_key(std::uint8_t c, Modifiers m);
 
+// The key of a character typed as text (a terminal's UTF-8, a window's text input), the one rule
+// every keyboard uses: its code page 437 byte as an ordinary key, "⌂" being 127 as on the PC (Alt
+// and 127 on the keypad). Nothing for a character that code page 437 lacks, or whose byte is a
+// control code: the PC's symbols such as "♪" for 13 would act as Enter, Esc or Backspace.
+std::optional<Key> typed_key(char32_t character);
+
 // True when k is the extended key with this scan code.
 inline bool is_extended(const Key& k, std::uint8_t scan_code) {
   return k.size() == 2 && k[0] == '\0' && static_cast<std::uint8_t>(k[1]) == scan_code;

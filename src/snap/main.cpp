@@ -11,24 +11,29 @@
 #include <vector>
 
 #include "pc/cp437.hpp"
+#include "platform/environment.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
 #include "platform/png/png_file.hpp"
+#include "platform/posix/exit_guard.hpp"
 #include "platform/render/renderer.hpp"
 #include "snap/key_names.hpp"
 #include "snap/snapshot.hpp"
+#include "startup/startup.hpp"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] -o OUT.png [--] [ARGS...]\n"
+    "usage: videziza-snap [-k KEYS] [-s SCALE] [--blink-off] [--smallest] -o OUT.png [--] [ARGS...]\n"
     "  -k KEYS   keys to press, separated by commas or blanks: up down left right home end pgup\n"
     "            pgdn ins del f1..f12 esc enter space tab backspace, shift+/ctrl+/alt+ forms,\n"
     "            a single character, text:WORD (may be given more than once)\n"
     "  -s SCALE  every pixel as SCALE x SCALE pixels (1 to 16, default 1)\n"
     "  --blink-off  the screen in the off phase of blinking: blinking text and the cursor\n"
     "            hidden (default: the on phase)\n"
+    "  --smallest  the smallest picture file, compressed with Zopfli (about a second;\n"
+    "            default: a fast picture, a little larger)\n"
     "  -o FILE   the picture to write (replaced if it exists)\n"
-    "  ARGS      the viewer's command line (a document and switches); /Q is added\n";
+    "  ARGS      the viewer's arguments (a document and switches), in quick mode\n";
 
 int usage_error(const char* message) {
   std::fprintf(stderr, "videziza-snap: %s\n%s", message, kUsage);
@@ -37,12 +42,15 @@ int usage_error(const char* message) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv, char** envp) {
+  // A signal or the file-size limit that ends the snapshot leaves no part of the picture behind.
+  vz::ExitGuard guard;
+  const vz::Environment env = vz::Environment::of(envp);
   std::vector<vz::Key> keys;
   int scale = 1;
   vz::render::Phase phase{};
+  vz::png::Packing packing = vz::png::Packing::fast;
   std::string out;
-  std::string command_line;
   int i = 1;
   for (; i < argc; ++i) {
     const std::string_view a = argv[i];
@@ -52,6 +60,10 @@ int main(int argc, char** argv) {
     }
     if (a == "--blink-off") {
       phase = vz::render::Phase{false, false};
+      continue;
+    }
+    if (a == "--smallest") {
+      packing = vz::png::Packing::smallest;
       continue;
     }
     if (a == "-h" || a == "--help") {
@@ -74,17 +86,15 @@ int main(int argc, char** argv) {
       break;
     }
   }
-  for (; i < argc; ++i) {
-    if (!command_line.empty()) command_line += ' ';
-    // The DOS command line as the viewer's own entry makes it: a character that code page 437
-    // lacks becomes a NUL byte, so such an argument names no file.
-    command_line += vz::cp437::from_typed_utf8(argv[i], '\0');
-  }
+  // The viewer's arguments as its own entry takes them, one by one.
+  const std::vector<std::string> arguments(argv + i, argv + argc);
   if (out.empty()) return usage_error("no output file (-o)");
-  const vz::snap::Snapshot shot = vz::snap::take(".", command_line, std::move(keys), vz::load_builtin_fonts());
+  const vz::snap::Snapshot shot = vz::snap::take(".", vz::typed_command_line(arguments), std::move(keys),
+                                                 vz::load_builtin_fonts(env("VIDEZIZA_FONTDIR")));
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
-  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, vz::png::Packing::smallest)) {
-    std::fprintf(stderr, "videziza-snap: cannot write %s\n", out.c_str());
+  if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, packing)) {
+    // The name as the messages show names: its control bytes as the PC's glyphs for them.
+    std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::cp437::to_utf8(vz::outside_text(out)).c_str());
     return 1;
   }
   return shot.at_key_wait ? 0 : shot.exit_code;

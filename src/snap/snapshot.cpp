@@ -56,14 +56,15 @@ class SnapKeyboard final : public Keyboard {
 
 }  // namespace
 
-Snapshot take(const std::string& folder, const std::string& command_line, std::vector<Key> keys, BuiltinFonts fonts) {
+Snapshot take(const std::string& folder, CommandLine command_line, std::vector<Key> keys, BuiltinFonts fonts) {
+  command_line.quick = true;
   HeadlessMachine machine(folder, 1, std::move(fonts));
   SnapKeyboard keyboard(machine.video, std::move(keys));
   Platform pc{machine.console, machine.files,     machine.video, keyboard,
               machine.printer, machine.stopwatch, machine.random};
   int code = 0;
   try {
-    code = run_program(pc, command_line + " /Q");
+    code = run_program(pc, command_line);
   } catch (const ScreenTaken&) {
   }
   if (keyboard.taken) return Snapshot{std::move(*keyboard.taken), true, 0};

@@ -7,6 +7,7 @@
 #include "pc/fonts.hpp"
 #include "pc/key.hpp"
 #include "pc/text_adapter.hpp"
+#include "startup/command_line.hpp"
 
 namespace vz::snap {
 
@@ -17,7 +18,7 @@ struct Snapshot {
   int exit_code = 0;         // when it ended
 };
 
-// Runs the viewer with the DOS command line (code page 437; /Q is added) on files in the folder.
-Snapshot take(const std::string& folder, const std::string& command_line, std::vector<Key> keys, BuiltinFonts fonts);
+// Runs the viewer with the command line, in quick mode, on files in the folder.
+Snapshot take(const std::string& folder, CommandLine command_line, std::vector<Key> keys, BuiltinFonts fonts);
 
 }  // namespace vz::snap

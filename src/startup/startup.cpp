@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/delay.hpp"
 #include "core/program.hpp"
@@ -10,6 +11,7 @@
 #include "document/line_view.hpp"
 #include "document/loader.hpp"
 #include "help/usage.hpp"
+#include "pc/cp437.hpp"
 #include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
@@ -46,7 +48,7 @@ void capture_palette(Program& p) {
 // after the notes on how it was found and read, which would otherwise come after it.
 void write_plain_document(Program& p) {
   for (const std::string& note : p.pc.files.take_notes())
-    p.pc.console.print_line("videziza: " + note, ConsoleStream::error);
+    p.pc.console.print_line(message_line(note), ConsoleStream::error);
   for (int n = 1; n <= p.doc.ANZ; ++n) p.pc.console.print_line(view_line(p.doc.T(n)).text, ConsoleStream::output);
 }
 
@@ -78,17 +80,34 @@ void prepare_screen(Program& p) {
 
 }  // namespace
 
+int answer_at_once(const CommandLine& command_line, Console& console, Files& files) {
+  std::string help_file = files.data_folder();
+  if (!help_file.empty()) help_file.append("MERU.HLP");
+  return answer_request(command_line, console, help_file);
+}
+
+std::string message_line(std::string_view text) {
+  return "videziza: " + std::string(text);
+}
+
+std::string outside_text(std::string_view utf8) {
+  return cp437::from_typed_utf8(utf8, '?');
+}
+
+CommandLine typed_command_line(std::span<const std::string> arguments) {
+  std::vector<std::string> cp437_arguments;
+  cp437_arguments.reserve(arguments.size());
+  for (const std::string& a : arguments) cp437_arguments.push_back(cp437::from_typed_utf8(a, '\0'));
+  return read_command_line(cp437_arguments);
+}
+
 int run_program(Platform& platform, std::string_view command_line) {
   return run_program(platform, read_command_line(command_line));
 }
 
 int run_program(Platform& platform, const CommandLine& command_line) {
   Program p(platform);
-  if (command_line.request != CommandLine::Request::view) {
-    std::string help_file = p.pc.files.data_folder();
-    if (!help_file.empty()) help_file.append("MERU.HLP");
-    return answer_request(command_line, p.pc.console, help_file);
-  }
+  if (command_line.request != CommandLine::Request::view) return answer_at_once(command_line, p.pc.console, p.pc.files);
   p.pc.console.set_colours(7, 0);
   p.pc.console.clear();
 

@@ -15,6 +15,7 @@ namespace {
 
 const std::string kMessageStart = "videziza: no window could be opened (";
 const std::string kMessageEnd = "); showing the document in the terminal";
+const std::string kPlainEnd = "); showing the document as plain output";
 
 // A display number that no X server on this machine holds.
 std::string free_display() {
@@ -91,8 +92,40 @@ TEST(WindowWithoutDisplay, OneLineThenThePlainOutputWithoutATerminal) {
     EXPECT_EQ(r.out, "Erste Zeile\n");
     ASSERT_EQ(r.err.rfind(kMessageStart, 0), 0u) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
-    EXPECT_NE(r.err.find(kMessageEnd), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(kPlainEnd), std::string::npos) << r.err;
   }
+}
+
+// Text from outside in a message cannot act on the terminal it is read on: the escape and bell
+// of a DISPLAY value are shown as the PC's glyphs for them.
+TEST(WindowWithoutDisplay, TheMessageShowsControlBytesAsGlyphs) {
+  TempFolder folder;
+  folder.write("DOC.TXT", "Erste Zeile\r\n");
+  Environment env;
+  env.set("VIDEZIZA_DISPLAY", "window");
+  env.set("DISPLAY", "\x1b]0;X\x07:99");
+  env.set("WAYLAND_DISPLAY", "");
+  env.set("SDL_VIDEODRIVER", "");
+  const Outcome r = run_without_terminal({"DOC.TXT"}, folder.path());
+  EXPECT_EQ(r.exit_code, 0);
+  ASSERT_EQ(r.err.rfind(kMessageStart, 0), 0u) << r.err;
+  EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("\u2190]0;X\u2022:99"), std::string::npos) << r.err;
+}
+
+// A display the program does not know is said after the end, with the ones it knows; the default
+// shows the document.
+TEST(DisplayChoice, AnUnknownDisplayIsNotedWithTheKnownOnes) {
+  TempFolder folder;
+  folder.write("DOC.TXT", "Erste Zeile\r\n");
+  Environment env;
+  env.set("VIDEZIZA_DISPLAY", "sixel");
+  const Outcome r = run_without_terminal({"DOC.TXT"}, folder.path());
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "Erste Zeile\n");
+  EXPECT_EQ(
+      r.err,
+      "videziza: VIDEZIZA_DISPLAY=sixel names no display; it is terminal, pixels or window (the default was taken)\n");
 }
 
 }  // namespace

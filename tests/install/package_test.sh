@@ -2,7 +2,7 @@
 # Builds the Debian packages from the existing build and checks what they hold: videziza (the
 # viewer, the snapshot command, the data) and videziza-window (the window display): the files of an
 # installed tree under /usr, their control fields, dependencies that match the libraries their
-# programs really link (no display library for the viewer's package), and, with `lintian`, no tag
+# programs really link or open by soname (no display library for the viewer's package), and, with `lintian`, no tag
 # of lintian --pedantic that the packages do not override with a reason.
 # Usage: package_test.sh BUILD_DIR SOURCE_DIR VERSION PROGRAM[,PROGRAM...] [lintian]
 # Without lintian the test ends as skipped after the other checks, unless VIDEZIZA_LINTIAN_REQUIRED
@@ -45,6 +45,7 @@ expected_files() {
 }
 
 debs=()
+viewer_named=""
 for package in $packages; do
   deb="$work/out/${package}_${version}_${arch}.deb"
   [ -f "$deb" ] || { ls "$work/out"; fail "no ${package}_${version}_${arch}.deb"; }
@@ -82,8 +83,20 @@ for package in $packages; do
       [ -n "$owner" ] || fail "no package owns $path"
       grep -qxF "$owner" <<<"$named" || fail "$(basename "$program") links $library of $owner, but Depends is: $depends"
     done < <(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+    # The libraries a program opens by soname when a display first needs them (dpkg-shlibdeps
+    # does not see those): Depends must name their packages by hand, or the viewer's package that
+    # this one depends on.
+    while read -r soname; do
+      path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib { print $NF; exit }')
+      [ -n "$path" ] || fail "$soname, opened by $(basename "$program"), is not installed here"
+      owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
+      owner=${owner%%:*}
+      [ -n "$owner" ] || fail "no package owns $path"
+      grep -qxF "$owner" <<<"$named"$'\n'"$viewer_named" || fail "$(basename "$program") opens $soname of $owner, but Depends is: $depends"
+    done < <(strings -a "$program" | grep -xE 'lib[a-z0-9_+-]+\.so\.[0-9]+' | sort -u)
   done
   if [ "$package" = videziza ]; then
+    viewer_named=$named
     ! grep -qi sdl <<<"$named" || fail "the viewer's package depends on a display library: $depends"
     for font in fonts-pc fonts-pc-extra; do
       grep -qxF "$font" <<<"$named" || fail "the viewer's package does not depend on $font: $depends"

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "snap/key_names.hpp"
+#include "startup/startup.hpp"
 #include "support/golden.hpp"
+#include "support/temp_folder.hpp"
 
 namespace vz::snap {
 namespace {
@@ -27,7 +29,7 @@ TEST(Snapshot, TakesTheScreenWhereTheKeysRunOut) {
     SCOPED_TRACE(c.keys);
     const auto keys = parse_keys(c.keys);
     ASSERT_TRUE(keys);
-    const Snapshot shot = take(VIDEZIZA_SOURCE_DIR, "MERU.HLP", *keys, synthetic_fonts());
+    const Snapshot shot = take(VIDEZIZA_SOURCE_DIR, read_command_line("MERU.HLP"), *keys, synthetic_fonts());
     EXPECT_EQ(shot.at_key_wait, c.at_key_wait);
     EXPECT_EQ(shot.exit_code, 0);
     EXPECT_EQ(shot.screen.rows(), c.rows);
@@ -35,6 +37,21 @@ TEST(Snapshot, TakesTheScreenWhereTheKeysRunOut) {
       first_row = testing::row_text(shot.screen, 1);
     else
       EXPECT_NE(testing::row_text(shot.screen, 1), first_row) << "the keys did not move the screen";
+  }
+}
+
+// The arguments as the viewer takes them: a blank inside one is part of the name, a character
+// beyond ASCII goes into code page 437.
+TEST(Snapshot, TakesTheArgumentsAsTheViewerDoes) {
+  testing::TempFolder folder;
+  folder.write("my doc.dok", "TITEL=The blank one\r\n\r\ntext\r\n");
+  folder.write("\u00e4.dok", "TITEL=The umlaut one\r\n\r\ntext\r\n");
+  for (const auto& [argument, title] :
+       {std::pair{"my doc.dok", "The blank one"}, std::pair{"\u00e4.dok", "The umlaut one"}}) {
+    const std::vector<std::string> arguments{argument};
+    const Snapshot shot = take(folder.path(), typed_command_line(arguments), {}, synthetic_fonts());
+    EXPECT_TRUE(shot.at_key_wait) << argument;
+    EXPECT_NE(testing::row_text(shot.screen, 0).find(title), std::string::npos) << testing::row_text(shot.screen, 0);
   }
 }
 

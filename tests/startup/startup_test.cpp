@@ -1,3 +1,5 @@
+#include "startup/startup.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.hpp"
 #include "startup/command_line.hpp"
 #include "support/golden.hpp"
 #include "support/harness.hpp"
@@ -85,19 +86,19 @@ TEST(CommandLine, NamesAreCodePageTextFromTheTypedCharacters) {
   ProgramRun run;
   run.folder.write("\xc3\xa4pfel.txt", "apples\r\n");
   run.key(esc);
-  ASSERT_EQ(run.run(cp437::from_typed_utf8("\xc3\x84PFEL.TXT /q", '\0')), 0);
+  ASSERT_EQ(run.run(typed_command_line(std::vector<std::string>{"\xc3\x84PFEL.TXT", "/q"})), 0);
   EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, 6), "apples");
 
   ProgramRun foreign;
   foreign.folder.write("\xe2\x82\xac.txt", "euro\r\n");
   foreign.folder.write("a.txt", "fallback\r\n");
   foreign.key(esc);
-  ASSERT_EQ(foreign.run(cp437::from_typed_utf8("\xe2\x82\xac.txt /q", '\0')), 0);
+  ASSERT_EQ(foreign.run(typed_command_line(std::vector<std::string>{"\xe2\x82\xac.txt", "/q"})), 0);
   EXPECT_EQ(row_text(foreign.screens.at(0).screen, 0).substr(0, 8), "fallback");
 }
 
-// The arguments as a Linux shell passes them: what is shown (the file's text is its name, or
-// the first line printed for an answer), the exit code, and whether the run was quick.
+// The arguments as a Linux shell passes them, taken as the viewer's entry takes them: what is shown (the file's text is
+// its name, or the first line printed for an answer), the exit code, and whether the run was quick.
 TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
   struct Case {
     std::vector<std::string> args;
@@ -130,7 +131,7 @@ TEST(CommandLine, ArgumentsGiveTheFileAndTheSwitches) {
     ProgramRun run;
     for (const auto& name : files) run.folder.write(name, name + "\r\n");
     run.key(esc);
-    const CommandLine line = read_command_line(std::span<const std::string>(c.args));
+    const CommandLine line = typed_command_line(c.args);
     ASSERT_EQ(run.run(line), c.code);
     if (!run.screens.empty()) {
       EXPECT_EQ(row_text(run.screens.at(0).screen, 0).substr(0, c.shown.size()), c.shown);

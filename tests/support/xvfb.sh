@@ -1,30 +1,38 @@
 # A private X server for the end-to-end tests, sourced by them.
-# start_xvfb FIRST LAST SIZE LOG: starts Xvfb on the first free display number in FIRST..LAST with
-# one screen of SIZE (WIDTHxHEIGHTxDEPTH), its output in LOG; exports DISPLAY and sets xvfb_pid,
-# and ends the test when no server starts. stop_xvfb ends the server, for the test's cleanup.
+# start_xvfb SIZE LOG: starts Xvfb with one screen of SIZE (WIDTHxHEIGHTxDEPTH), its output in LOG;
+# exports DISPLAY and sets xvfb_pid, and ends the test when no server starts. stop_xvfb ends the
+# server, for the test's cleanup.
 xvfb_pid=""
 
 start_xvfb() {
-  local first=$1 last=$2 size=$3 log=$4 n
-  # A display number that no other server holds; Xvfb refuses a taken one, so try the next then.
-  for n in $(seq "$first" "$last"); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    # -noreset: a server that resets when its last client leaves refuses the next viewer's
-    # connection while it does, which a viewer started between two checks can meet.
-    Xvfb ":$n" -screen 0 "$size" -nolisten tcp -noreset >"$log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-      [ -e "/tmp/.X11-unix/X$n" ] && break
-      kill -0 "$xvfb_pid" 2>/dev/null || break
-      sleep 0.1
-    done
-    if [ -e "/tmp/.X11-unix/X$n" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-      export DISPLAY=":$n"
+  # The former form named a range of display numbers first (FIRST LAST SIZE LOG): those are no
+  # longer needed and are passed over.
+  [ $# -eq 4 ] && shift 2
+  local size=$1 log=$2 number="" answer
+  # The server picks its own display number and tells it when it is ready for clients
+  # (-displayfd): it claims the number by creating its lock file exclusively, so two tests started
+  # at the same moment cannot take the same one. -noreset: a server that resets when its last
+  # client leaves refuses the next viewer's connection while it does.
+  answer=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp -noreset 3>"$answer" >"$log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 1000); do
+    # The number is written with a line feed once the server listens.
+    if [ -s "$answer" ] && [ "$(tail -c 1 "$answer" | wc -l)" = 1 ]; then
+      number=$(tr -d '\n' <"$answer")
       break
     fi
-    xvfb_pid=""
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.01
   done
-  [ -n "${DISPLAY:-}" ] || { echo "could not start Xvfb"; exit 1; }
+  rm -f "$answer"
+  if [ -z "$number" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
+    echo "could not start Xvfb"
+    [ -s "$log" ] && sed 's/^/  Xvfb: /' "$log"
+    xvfb_pid=""
+    exit 1
+  fi
+  export DISPLAY=":$number"
 }
 
 stop_xvfb() {

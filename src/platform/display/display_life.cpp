@@ -87,6 +87,9 @@ void DisplayLife::draw(std::uint64_t now_us) {
     if (!viewing_) return;
   }
   screen_.draw(now_us);
+  // The pace counts from the end of the picture: one that took longer than the interval to make
+  // and send (a large scale) must not make every later step of a fade a picture of its own.
+  pacing_.drawn(clock_(), palette_paced);
 }
 
 void DisplayLife::finish(std::span<const std::string> printed) {

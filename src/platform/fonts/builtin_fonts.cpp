@@ -87,11 +87,10 @@ bool whole(const std::optional<CodedFont>& font) {
 // other on E1: a beta with a descender at 8 and 14 lines, the sharp s at 16. The TrueType fonts
 // are traced from dumps of the ROMs themselves and draw E1 as the sharp s at every height (code
 // page 437 uses it for both), which is what the PC showed.
-BuiltinFonts load_builtin_fonts() {
-  const char* configured = std::getenv("VIDEZIZA_FONTDIR");
-  const bool custom = configured != nullptr && *configured != '\0';
-  const std::string rom_folder = custom ? configured : "/usr/share/fonts/pc";
-  const std::string console_folder = custom ? configured : "/usr/share/consolefonts";
+BuiltinFonts load_builtin_fonts(std::string_view font_folder) {
+  const bool custom = !font_folder.empty();
+  const std::string rom_folder = custom ? std::string(font_folder) : "/usr/share/fonts/pc";
+  const std::string console_folder = custom ? std::string(font_folder) : "/usr/share/consolefonts";
 
   std::optional<CodedFont> tall = read_truetype_font(rom_folder + "/Px_IBM_VGA8.ttf", 16);
   // The console font only where the ROM's 8 x 16 font is missing or incomplete.

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "pc/fonts.hpp"
 
 namespace vz {
@@ -10,7 +12,8 @@ namespace vz {
 //   /usr/share/consolefonts for the 8 x 16 font, and the 8 x 16 font scaled by nearest row for the
 //   two smaller ones;
 // - the synthetic glyphs where nothing can be read.
-// VIDEZIZA_FONTDIR names one folder that holds these files in place of both.
-BuiltinFonts load_builtin_fonts();
+// font_folder (VIDEZIZA_FONTDIR) names one folder that holds these files in place of both; empty
+// for the installed folders.
+BuiltinFonts load_builtin_fonts(std::string_view font_folder);
 
 }  // namespace vz

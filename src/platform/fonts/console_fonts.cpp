@@ -12,6 +12,7 @@
 #include "pc/cp437.hpp"
 #include "pc/utf8.hpp"
 #include "platform/posix/fd.hpp"
+#include "platform/posix/zlib_calls.hpp"
 
 namespace vz {
 
@@ -29,22 +30,24 @@ struct ConsoleFont {
 
 // The whole file, gzip-compressed or not (zlib reads both), within a size a font never exceeds.
 std::optional<std::vector<std::uint8_t>> read_file(const std::string& path) {
+  const ZlibCalls* z = zlib_calls();
+  if (z == nullptr) return std::nullopt;
   Fd fd = open_regular_file(path);
   if (!fd.valid()) return std::nullopt;
-  gzFile file = gzdopen(fd.get(), "rb");
+  gzFile file = z->gzdopen(fd.get(), "rb");
   if (file == nullptr) return std::nullopt;
   fd.release();  // gzclose closes it
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[16384];
   int got = 0;
-  while ((got = gzread(file, chunk, sizeof chunk)) > 0) {
+  while ((got = z->gzread(file, chunk, sizeof chunk)) > 0) {
     bytes.insert(bytes.end(), chunk, chunk + got);
     if (bytes.size() > kMaxFileBytes) {
       got = -1;
       break;
     }
   }
-  gzclose(file);
+  z->gzclose(file);
   if (got < 0) return std::nullopt;
   return bytes;
 }
@@ -104,7 +107,8 @@ std::optional<ConsoleFont> parse_psf2(const std::vector<std::uint8_t>& b) {
   if (b.size() - header < size) return std::nullopt;
   ConsoleFont font;
   font.height = static_cast<int>(height);
-  font.glyphs.assign(b.begin() + header, b.begin() + static_cast<std::ptrdiff_t>(header + size));
+  font.glyphs.assign(b.begin() + static_cast<std::ptrdiff_t>(header),
+                     b.begin() + static_cast<std::ptrdiff_t>(header + size));
   if ((flags & 0x01) == 0) {
     for (std::size_t g = 0; g < 256; ++g) name_glyph(font, cp437::glyph(static_cast<std::uint8_t>(g)), g);
     return font;

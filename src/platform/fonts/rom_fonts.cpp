@@ -1,12 +1,12 @@
 #include "platform/fonts/rom_fonts.hpp"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "pc/cp437.hpp"
+#include "platform/fonts/freetype_calls.hpp"
+#include "platform/posix/shared_library.hpp"
 
 namespace vz {
 
@@ -16,10 +16,10 @@ constexpr std::size_t kMaxFileBytes = 4u << 20;
 constexpr int kCellWidth = 8;
 
 struct LibraryDone {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
+  void operator()(FT_Library library) const { freetype_calls()->done(library); }
 };
 struct FaceDone {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
+  void operator()(FT_Face face) const { freetype_calls()->done_face(face); }
 };
 using Library = std::unique_ptr<std::remove_pointer_t<FT_Library>, LibraryDone>;
 using Face = std::unique_ptr<std::remove_pointer_t<FT_Face>, FaceDone>;
@@ -68,16 +68,18 @@ std::optional<CodedFont> read_truetype_font(const std::string& path, int height)
   // every font file.
   const auto bytes = read_regular_file(path, kMaxFileBytes);
   if (!bytes || bytes->empty()) return std::nullopt;
+  const FreeTypeCalls* ft = freetype_calls();
+  if (ft == nullptr) return std::nullopt;
   FT_Library raw_library = nullptr;
-  if (FT_Init_FreeType(&raw_library) != 0) return std::nullopt;
+  if (ft->init(&raw_library) != 0) return std::nullopt;
   const Library library(raw_library);
   FT_Face raw_face = nullptr;
-  if (FT_New_Memory_Face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &raw_face) != 0)
+  if (ft->new_memory_face(library.get(), bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &raw_face) != 0)
     return std::nullopt;
   const Face face(raw_face);
   if (!FT_IS_SCALABLE(face.get())) return std::nullopt;
   const Grid grid = grid_of(face.get(), height);
-  if (grid.pixels_per_em == 0 || FT_Set_Pixel_Sizes(face.get(), 0, static_cast<FT_UInt>(grid.pixels_per_em)) != 0)
+  if (grid.pixels_per_em == 0 || ft->set_pixel_sizes(face.get(), 0, static_cast<FT_UInt>(grid.pixels_per_em)) != 0)
     return std::nullopt;
 
   const auto h = static_cast<std::size_t>(height);
@@ -89,15 +91,24 @@ std::optional<CodedFont> read_truetype_font(const std::string& path, int height)
       present = true;
       continue;
     }
-    const FT_UInt index = FT_Get_Char_Index(face.get(), cp437::glyph(static_cast<std::uint8_t>(b)));
+    const FT_UInt index = ft->get_char_index(face.get(), cp437::glyph(static_cast<std::uint8_t>(b)));
     if (index == 0) continue;
     // The outlines lie on the pixel grid: unhinted, the monochrome rasteriser gives every pixel
     // whose centre they cover, which is the ROM's glyph.
-    if (FT_Load_Glyph(face.get(), index, FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0 ||
-        FT_Render_Glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
+    if (ft->load_glyph(face.get(), index, FT_LOAD_NO_HINTING | FT_LOAD_MONOCHROME | FT_LOAD_TARGET_MONO) != 0 ||
+        ft->render_glyph(face->glyph, FT_RENDER_MODE_MONO) != 0)
       continue;
-    draw_bitmap(face->glyph, grid.ascent, height, &out.font.glyphs[static_cast<std::size_t>(b) * h]);
-    present = true;
+    std::uint8_t* rows = &out.font.glyphs[static_cast<std::size_t>(b) * h];
+    draw_bitmap(face->glyph, grid.ascent, height, rows);
+    // Only the space is blank in code page 437 (0 and 255 are above): a blank glyph elsewhere is
+    // one the file has lost (FreeType reads a cut file, each lost glyph blank), and the console
+    // font stands in for it.
+    present = b == ' ' || std::any_of(rows, rows + h, [](std::uint8_t row) { return row != 0; });
+  }
+  // A file with none of the printable letters drawn is no font to read a word in.
+  if (std::none_of(out.present.begin() + '!', out.present.begin() + '~' + 1, [](bool p) { return p; })) {
+    note_after_end("the font " + path + " draws no letters (a damaged file?): the console font stands in");
+    return std::nullopt;
   }
   return out;
 }

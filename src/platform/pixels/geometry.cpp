@@ -1,25 +1,39 @@
 #include "platform/pixels/geometry.hpp"
 
-#include <cmath>
+#include <algorithm>
+#include <cstdint>
 
 namespace vz::pixels {
 
 std::optional<Scale> choose_scale(int width, int height, int picture_width, int picture_height, int text_width,
                                   int text_height) {
+  width = std::min(width, kMaxTerminalPixels);
+  height = std::min(height, kMaxTerminalPixels);
   if (picture_width <= 0 || picture_height <= 0 || width < picture_width || height < picture_height)
     return std::nullopt;
-  Scale best;
-  double best_distance = 1e9;
+  // How far a shape lies from 4:3, as the fraction far / near >= 1 of the shape and 4:3, the
+  // larger over the smaller, so that too wide and too tall by the same ratio weigh alike. Exact in
+  // whole numbers: (text_width * x * 3) against (text_height * y * 4).
+  struct Distance {
+    std::int64_t far = 1;
+    std::int64_t near = 1;
+  };
+  auto distance = [&](int x, int y) {
+    const std::int64_t wide = std::int64_t{text_width} * x * 3;
+    const std::int64_t tall = std::int64_t{text_height} * y * 4;
+    return wide >= tall ? Distance{wide, tall} : Distance{tall, wide};
+  };
+  std::optional<Scale> best;
+  Distance best_distance;
   for (int x = 1; x * picture_width <= width; ++x) {
     for (int y = 1; y * picture_height <= height; ++y) {
-      // Distance of the shape from 4:3 as a ratio, so that too wide and too tall weigh alike.
-      const double shape = static_cast<double>(text_width * x) / static_cast<double>(text_height * y);
-      const double distance = std::fabs(std::log(shape * 3.0 / 4.0));
-      const bool nearer = distance < best_distance - 1e-9;
-      const bool as_near_and_larger = std::fabs(distance - best_distance) <= 1e-9 && x * y > best.x * best.y;
-      if (nearer || as_near_and_larger) {
+      const Distance d = distance(x, y);
+      // d.far / d.near against best.far / best.near, cross-multiplied.
+      const std::int64_t here = d.far * best_distance.near;
+      const std::int64_t there = best_distance.far * d.near;
+      if (!best || here < there || (here == there && x * y > best->x * best->y)) {
         best = Scale{x, y};
-        best_distance = distance;
+        best_distance = d;
       }
     }
   }
@@ -34,8 +48,11 @@ bool rows_on_cells(const Layout& layout, int row_pitch, int border_top) {
 std::optional<Layout> layout_picture(const TerminalPixels& terminal, int picture_width, int picture_height,
                                      int text_width, int text_height, int row_pitch, int border_top,
                                      bool keep_last_row) {
-  const int cell_width = terminal.cell_width();
-  const int cell_height = terminal.cell_height();
+  TerminalPixels believed = terminal;
+  believed.width = std::min(terminal.width, kMaxTerminalPixels);
+  believed.height = std::min(terminal.height, kMaxTerminalPixels);
+  const int cell_width = believed.cell_width();
+  const int cell_height = believed.cell_height();
   if (cell_width <= 0 || cell_height <= 0) return std::nullopt;
   const int area_width = cell_width * terminal.columns;
   const int area_height = cell_height * (terminal.rows - (keep_last_row ? 1 : 0));

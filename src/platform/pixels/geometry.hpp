@@ -7,6 +7,10 @@
 
 namespace vz::pixels {
 
+// The largest terminal, in pixels each way, that a picture is laid out for: a terminal's claim of
+// more is taken as this (a picture of such a claim would cost seconds and gigabytes a step).
+inline constexpr int kMaxTerminalPixels = 8192;
+
 // The terminal's text grid and the pixels it covers.
 struct TerminalPixels {
   int columns = 80;
@@ -26,7 +30,8 @@ struct Scale {
 
 // The scale for a picture of picture_width x picture_height in an area of width x height pixels:
 // of the pairs that fit, the one whose text area (text_width x text_height PC pixels) comes
-// nearest to 4:3, the larger of two equally near; none when not even 1 x 1 fits.
+// nearest to 4:3, the larger of two equally near; none when not even 1 x 1 fits. An area larger
+// than kMaxTerminalPixels a side is taken as that large.
 std::optional<Scale> choose_scale(int width, int height, int picture_width, int picture_height, int text_width,
                                   int text_height);
 
@@ -45,7 +50,8 @@ struct Layout {
 // pixels) and a text row exactly one terminal row high, the picture is moved up by less than a
 // terminal row so that its text rows start on terminal rows (border_top PC pixels below its top):
 // then a terminal scroll moves them by exactly one text row. keep_last_row leaves the terminal's
-// last row out of the area (a sixel image that reaches it would scroll the screen).
+// last row out of the area (a sixel image that reaches it would scroll the screen). A terminal of
+// more than kMaxTerminalPixels a side is laid out as one of that size.
 std::optional<Layout> layout_picture(const TerminalPixels& terminal, int picture_width, int picture_height,
                                      int text_width, int text_height, int row_pitch, int border_top,
                                      bool keep_last_row);

@@ -19,12 +19,12 @@ std::unique_ptr<Painter> make_painter(Protocol protocol, const Layout& layout) {
   return nullptr;
 }
 
-ShownPicture::ShownPicture()
+TerminalPicture::TerminalPicture()
     : shown_{render::kWidth, render::kHeight,
              std::vector<render::Pixel>(static_cast<std::size_t>(render::kWidth * render::kHeight))},
       known_(static_cast<std::size_t>(render::kHeight), false) {}
 
-Rect ShownPicture::changed(const render::Picture& picture, Band band) const {
+Rect TerminalPicture::changed(const render::Picture& picture, Band band) const {
   int left = picture.width;
   int right = 0;
   for (int y = band.top; y < band.top + band.height; ++y) {
@@ -43,7 +43,7 @@ Rect ShownPicture::changed(const render::Picture& picture, Band band) const {
   return Rect{left, band.top, right, band.top + band.height};
 }
 
-void ShownPicture::update(const render::Picture& picture, Rect rect) {
+void TerminalPicture::update(const render::Picture& picture, Rect rect) {
   for (int y = rect.top; y < rect.bottom; ++y) {
     const auto start = static_cast<std::size_t>(y * picture.width);
     std::copy(picture.pixels.begin() + static_cast<std::ptrdiff_t>(start) + rect.left,
@@ -54,11 +54,11 @@ void ShownPicture::update(const render::Picture& picture, Rect rect) {
   }
 }
 
-void ShownPicture::mark_known(int top, int bottom) {
+void TerminalPicture::mark_known(int top, int bottom) {
   for (int y = top; y < bottom; ++y) known_[static_cast<std::size_t>(y)] = true;
 }
 
-void ShownPicture::move_rows(int top, int from, int height) {
+void TerminalPicture::move_rows(int top, int from, int height) {
   const auto width = static_cast<std::ptrdiff_t>(shown_.width);
   auto row = [&](int y) { return shown_.pixels.begin() + y * width; };
   if (top < from) {
@@ -74,7 +74,7 @@ void ShownPicture::move_rows(int top, int from, int height) {
   }
 }
 
-void ShownPicture::forget_rows(int top, int height) {
+void TerminalPicture::forget_rows(int top, int height) {
   for (int y = top; y < top + height; ++y) known_[static_cast<std::size_t>(y)] = false;
 }
 

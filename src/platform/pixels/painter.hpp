@@ -36,9 +36,9 @@ class Painter {
 std::unique_ptr<Painter> make_painter(Protocol protocol, const Layout& layout);
 
 // What both protocols keep: the picture the terminal shows, with the rows it is known to show.
-class ShownPicture {
+class TerminalPicture {
  public:
-  ShownPicture();
+  TerminalPicture();
   void forget() { std::fill(known_.begin(), known_.end(), false); }
   bool known(int y) const { return known_[static_cast<std::size_t>(y)]; }
   const render::Picture& picture() const { return shown_; }

@@ -66,7 +66,8 @@ int colour_count(const Picture& picture, Rect rect, int limit) {
   for (int y = rect.top; y < rect.bottom; ++y) {
     for (int x = rect.left; x < rect.right; ++x) {
       const std::uint32_t c = packed(picture.at(x, y));
-      if (std::find(seen.begin(), seen.end(), c) != seen.end()) continue;
+      // Runs of one colour are the rule: the colour just seen needs no search.
+      if (!seen.empty() && (c == seen.back() || std::find(seen.begin(), seen.end(), c) != seen.end())) continue;
       seen.push_back(c);
       if (static_cast<int>(seen.size()) > limit) return limit + 1;
     }
@@ -74,27 +75,37 @@ int colour_count(const Picture& picture, Rect rect, int limit) {
   return static_cast<int>(seen.size());
 }
 
-std::string sixel_image(const Picture& picture, Rect rect, Scale scale, int pad_left, int pad_top) {
-  const int columns = rect.width();
-  const int width = pad_left + columns * scale.x;
-  const int height = pad_top + rect.height() * scale.y;
-  // The rectangle as colour register numbers.
+std::string sixel_image(const Picture& grid, const std::vector<int>& widths, const std::vector<int>& heights) {
+  const int columns = grid.width;
+  int width = 0;
+  for (const int w : widths) width += w;
+  int height = 0;
+  // The grid row of each terminal pixel row.
+  std::vector<int> row_of;
+  for (std::size_t r = 0; r < heights.size(); ++r) {
+    row_of.insert(row_of.end(), static_cast<std::size_t>(heights[r]), static_cast<int>(r));
+    height += heights[r];
+  }
+  // The grid as colour register numbers.
   std::vector<Pixel> colours;
   std::vector<std::uint32_t> keys;
-  std::vector<std::uint16_t> index(static_cast<std::size_t>(columns * rect.height()));
-  for (int y = rect.top; y < rect.bottom; ++y) {
-    for (int x = rect.left; x < rect.right; ++x) {
-      const Pixel p = picture.at(x, y);
-      const std::uint32_t key = packed(p);
+  std::vector<std::uint16_t> index(static_cast<std::size_t>(columns * grid.height));
+  std::uint32_t last_key = 0;
+  std::uint16_t last_index = 0;
+  for (std::size_t i = 0; i < grid.pixels.size(); ++i) {
+    const Pixel p = grid.pixels[i];
+    const std::uint32_t key = packed(p);
+    if (keys.empty() || key != last_key) {
       auto found = std::find(keys.begin(), keys.end(), key);
       if (found == keys.end()) {
         keys.push_back(key);
         colours.push_back(p);
         found = keys.end() - 1;
       }
-      index[static_cast<std::size_t>((y - rect.top) * columns + (x - rect.left))] =
-          static_cast<std::uint16_t>(found - keys.begin());
+      last_key = key;
+      last_index = static_cast<std::uint16_t>(found - keys.begin());
     }
+    index[i] = last_index;
   }
 
   std::string out{esc::kSixelStart};
@@ -123,9 +134,9 @@ std::string sixel_image(const Picture& picture, Rect rect, Scale scale, int pad_
     unsigned line_mask = 0;
     for (int k = 0; k < 6; ++k) {
       const int t = line_top + k;
-      if (t < pad_top || t >= height) continue;
+      if (t >= height) continue;
       line_mask |= 1u << k;
-      const std::uint16_t* row = &index[static_cast<std::size_t>(((t - pad_top) / scale.y) * columns)];
+      const std::uint16_t* row = &index[static_cast<std::size_t>(row_of[static_cast<std::size_t>(t)] * columns)];
       for (int x = 0; x < columns; ++x) {
         bits[row[x] * static_cast<std::size_t>(columns) + static_cast<std::size_t>(x)] |=
             static_cast<std::uint8_t>(1u << k);
@@ -138,17 +149,15 @@ std::string sixel_image(const Picture& picture, Rect rect, Scale scale, int pad_
     const auto dominant = static_cast<std::size_t>(std::max_element(used.begin(), used.end()) - used.begin());
     out += esc::kSixelColour;
     vz::esc::append_number(out, static_cast<unsigned>(dominant));
-    runs.add(sixel_of(0), pad_left);
-    runs.add(sixel_of(line_mask), columns * scale.x);
+    runs.add(sixel_of(line_mask), width);
     runs.end();
     for (std::size_t c = 0; c < colour_total; ++c) {
       if (c == dominant || used[c] == 0) continue;
       out += esc::kSixelReturn;
       out += esc::kSixelColour;
       vz::esc::append_number(out, static_cast<unsigned>(c));
-      runs.add(sixel_of(0), pad_left);
       const std::uint8_t* own = &bits[c * static_cast<std::size_t>(columns)];
-      for (int x = 0; x < columns; ++x) runs.add(sixel_of(own[x]), scale.x);
+      for (int x = 0; x < columns; ++x) runs.add(sixel_of(own[x]), widths[static_cast<std::size_t>(x)]);
       runs.end();
     }
   }

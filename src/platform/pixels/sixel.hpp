@@ -2,44 +2,32 @@
 // Sixel images of parts of the PC's picture: pure, picture in, bytes out.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pixels/geometry.hpp"
+#include "platform/render/rect.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace vz::pixels {
 
-// A rectangle of PC pixels, [left, right) x [top, bottom).
-struct Rect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  int width() const { return right - left; }
-  int height() const { return bottom - top; }
-  bool empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const Rect&, const Rect&) = default;
-};
+using render::Rect;
 
 // The colour registers of a VT340: an image that stays within them shows on every sixel terminal.
 inline constexpr int kSixelRegisters = 16;
 // xterm's largest image (its maxGraphicSize), in terminal pixels.
 inline constexpr int kSixelMaxSize = 1000;
 
-// A colour component in percent, as sixel colour definitions take it, and back to 8 bits as the
-// terminal reads it (the round trip can move a component by one step).
+// A colour component in percent, as sixel colour definitions take it: the nearest whole percent
+// (a terminal reading it back to 8 bits may be one step off).
 constexpr int sixel_percent(std::uint8_t v) {
   return (v * 100 + 127) / 255;
-}
-constexpr std::uint8_t sixel_level(int percent) {
-  return static_cast<std::uint8_t>((percent * 255 + 50) / 100);
 }
 
 // The distinct colours of a rectangle, counted up to limit + 1.
 int colour_count(const render::Picture& picture, Rect rect, int limit);
 
-// One sixel image of the rectangle, each PC pixel scale.x by scale.y terminal pixels, with
-// pad_left columns and pad_top rows of transparent pixels before it (the image starts at a cell's
-// corner, the rectangle wherever it lies). One colour register per distinct colour.
-std::string sixel_image(const render::Picture& picture, Rect rect, Scale scale, int pad_left, int pad_top);
+// One sixel image of a grid of pixels drawn as blocks: column c of the grid widths[c] terminal
+// pixels wide, row r heights[r] high (the grid's size). One colour register per distinct colour.
+std::string sixel_image(const render::Picture& grid, const std::vector<int>& widths, const std::vector<int>& heights);
 
 }  // namespace vz::pixels

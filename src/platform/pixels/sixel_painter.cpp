@@ -122,16 +122,78 @@ class SixelPainter final : public Painter {
     if (run.left == 0 && run.right == picture.width) shown_.mark_known(run.top, run.bottom);
   }
 
-  // One image of the rectangle, or several where it holds more colours than the VT340 has
-  // registers or is larger than xterm draws: split between bands, else between columns.
+  // The terminal pixels [left, right) x [top, bottom) of the whole cells under a rectangle of
+  // the picture.
+  Rect cells_under(Rect rect) const {
+    const int x0 = layout_.left + rect.left * layout_.scale.x;
+    const int y0 = layout_.top + rect.top * layout_.scale.y;
+    const int x1 = layout_.left + rect.right * layout_.scale.x;
+    const int y1 = layout_.top + rect.bottom * layout_.scale.y;
+    const int cw = layout_.cell_width;
+    const int ch = layout_.cell_height;
+    return Rect{x0 / cw * cw, y0 / ch * ch, (x1 + cw - 1) / cw * cw, (y1 + ch - 1) / ch * ch};
+  }
+
+  // What the terminal should show in those pixels, as a grid of blocks: each picture pixel (its
+  // part inside them at their edges) one block, the border colour around the picture a block on
+  // either side.
+  struct Blocks {
+    Picture grid;
+    std::vector<int> widths;
+    std::vector<int> heights;
+  };
+  // The source of each block along one axis: runs of terminal pixels [from, to) that show the
+  // same picture pixel (-1 for the border).
+  static void spans(int from, int to, int origin, int size, int scale, std::vector<int>& source,
+                    std::vector<int>& lengths) {
+    for (int t = from; t < to;) {
+      const int p = t - origin;
+      int end = to;
+      int of = -1;
+      if (p < 0) {
+        end = std::min(to, origin);
+      } else if (p < size) {
+        of = p / scale;
+        end = std::min(to, origin + (of + 1) * scale);
+      }
+      source.push_back(of);
+      lengths.push_back(end - t);
+      t = end;
+    }
+  }
+  Blocks screen_part(const Picture& picture, Rect part) const {
+    Blocks out;
+    std::vector<int> xs;
+    std::vector<int> ys;
+    spans(part.left, part.right, layout_.left, layout_.width, layout_.scale.x, xs, out.widths);
+    spans(part.top, part.bottom, layout_.top, layout_.height, layout_.scale.y, ys, out.heights);
+    const int w = static_cast<int>(xs.size());
+    const int h = static_cast<int>(ys.size());
+    out.grid = Picture{w, h, std::vector<render::Pixel>(static_cast<std::size_t>(w * h), border_)};
+    for (int y = 0; y < h; ++y) {
+      if (ys[static_cast<std::size_t>(y)] < 0) continue;
+      for (int x = 0; x < w; ++x)
+        if (xs[static_cast<std::size_t>(x)] >= 0)
+          out.grid.pixels[static_cast<std::size_t>(y * w + x)] =
+              picture.at(xs[static_cast<std::size_t>(x)], ys[static_cast<std::size_t>(y)]);
+    }
+    return out;
+  }
+
+  // One image of the whole cells under the rectangle, or several where they hold more colours than
+  // the VT340 has registers or are larger than xterm draws: split between bands, else between
+  // columns. Whole cells, because a terminal may show an image cell by cell: mlterm makes each
+  // cell that an image touches a picture cell of the image's pixels alone, the pixels the image
+  // leaves transparent in it showing the cell's background rather than what was drawn there
+  // (found by experiment in mlterm 3.9: a line step with images that began and ended inside
+  // cells took the title and help bars away). An image of whole cells that holds their pixels
+  // shows the same in every sixel terminal.
   void draw(const Picture& picture, Rect rect, const std::vector<Band>& bands, std::string& out) {
-    const int x = layout_.left + rect.left * layout_.scale.x;
-    const int y = layout_.top + rect.top * layout_.scale.y;
-    const int pad_left = x % layout_.cell_width;
-    const int pad_top = y % layout_.cell_height;
-    const bool too_large = pad_left + rect.width() * layout_.scale.x > kSixelMaxSize ||
-                           pad_top + rect.height() * layout_.scale.y > kSixelMaxSize;
-    if (too_large || colour_count(picture, rect, kSixelRegisters) > kSixelRegisters) {
+    const Rect cells = cells_under(rect);
+    const bool too_large = cells.width() > kSixelMaxSize || cells.height() > kSixelMaxSize;
+    const Blocks part = screen_part(picture, cells);
+    const Rect whole{0, 0, part.grid.width, part.grid.height};
+    if (too_large || colour_count(part.grid, whole, kSixelRegisters) > kSixelRegisters) {
       // The band boundary nearest the middle.
       int split = rect.top;
       for (const Band& band : bands)
@@ -150,13 +212,13 @@ class SixelPainter final : public Painter {
         return;
       }
     }
-    vz::esc::append_cursor_to(out, y / layout_.cell_height, x / layout_.cell_width);
-    out += sixel_image(picture, rect, layout_.scale, pad_left, pad_top);
+    vz::esc::append_cursor_to(out, cells.top / layout_.cell_height, cells.left / layout_.cell_width);
+    out += sixel_image(part.grid, part.widths, part.heights);
     shown_.update(picture, rect);
   }
 
   Layout layout_;
-  ShownPicture shown_;
+  TerminalPicture shown_;
   render::Pixel border_;
   bool drawn_ = false;
 };

@@ -21,6 +21,11 @@ constexpr std::uint8_t kFilterNone = 0;
 constexpr std::uint8_t kFilterUp = 2;
 // Zopfli's passes over the picture: more make it a little smaller, each costs about as much.
 constexpr int kZopfliIterations = 5;
+// The fast pictures: zlib's best level with a shorter search for each match (its own 4096 places
+// take three times as long on a text screen's picture for 3 % fewer bytes).
+constexpr int kFastChain = 256;
+constexpr int kFastGoodLength = 32;
+constexpr int kMaxMatch = 258;
 
 std::uint32_t rgb_of(render::Pixel c) {
   return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
@@ -78,46 +83,96 @@ class ZStream {
   bool open_ = false;
 };
 
-// Filters each row with None or Up, whichever adds fewer bytes to a zlib stream of the rows
-// before it (the other filters do not pay for palette indices).
-void choose_filters(Rows& rows, std::size_t count) {
+// The rows with every row filtered by Up (the difference to the row above); the first row stays
+// unfiltered.
+std::vector<std::uint8_t> filtered_up(const Rows& rows, std::size_t count) {
   const std::size_t stride = rows.length + 1;
-  const std::vector<std::uint8_t> original = rows.bytes;
+  std::vector<std::uint8_t> up = rows.bytes;
+  for (std::size_t y = 1; y < count; ++y) {
+    std::uint8_t* row = &up[y * stride];
+    const std::uint8_t* above = &rows.bytes[(y - 1) * stride + 1];
+    row[0] = kFilterUp;
+    for (std::size_t i = 0; i < rows.length; ++i) row[i + 1] = static_cast<std::uint8_t>(row[i + 1] - above[i]);
+  }
+  return up;
+}
+
+// The rows each filtered with None or Up, whichever adds fewer bytes to a zlib stream of the rows
+// before it (the other filters do not pay for palette indices).
+std::vector<std::uint8_t> filtered_by_row(const Rows& rows, const std::vector<std::uint8_t>& up, std::size_t count) {
+  const std::size_t stride = rows.length + 1;
+  std::vector<std::uint8_t> chosen = rows.bytes;
   ZStream stream;
-  if (!stream.open()) return;
-  std::vector<std::uint8_t> up(stride);
+  if (!stream.open()) return chosen;
   for (std::size_t y = 0; y < count; ++y) {
-    std::uint8_t* row = &rows.bytes[y * stride];
+    std::uint8_t* row = &chosen[y * stride];
     if (y > 0) {
-      const std::uint8_t* above = &original[(y - 1) * stride + 1];
-      up[0] = kFilterUp;
-      for (std::size_t i = 0; i < rows.length; ++i) up[i + 1] = static_cast<std::uint8_t>(row[i + 1] - above[i]);
-      ZStream as_none(stream);
-      ZStream as_up(stream);
-      if (as_none.open() && as_up.open() && as_up.add(up.data(), stride) < as_none.add(row, stride))
-        std::memcpy(row, up.data(), stride);
+      std::vector<std::uint8_t> as_up(up.begin() + static_cast<std::ptrdiff_t>(y * stride),
+                                      up.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride));
+      ZStream none_stream(stream);
+      ZStream up_stream(stream);
+      if (none_stream.open() && up_stream.open() && up_stream.add(as_up.data(), stride) < none_stream.add(row, stride))
+        std::memcpy(row, as_up.data(), stride);
     }
     stream.add(row, stride, Z_NO_FLUSH);
   }
+  return chosen;
 }
 
-std::vector<std::uint8_t> compress(std::vector<std::uint8_t>& data, Packing packing) {
-  if (packing == Packing::smallest) {
-    ZopfliOptions options;
-    ZopfliInitOptions(&options);
-    options.numiterations = kZopfliIterations;
-    unsigned char* out = nullptr;
-    std::size_t size = 0;
-    ZopfliCompress(&options, ZOPFLI_FORMAT_ZLIB, data.data(), data.size(), &out, &size);
-    std::vector<std::uint8_t> bytes(out, out + size);
-    std::free(out);
-    return bytes;
-  }
-  uLongf size = compressBound(static_cast<uLong>(data.size()));
-  std::vector<std::uint8_t> bytes(size);
-  if (compress2(bytes.data(), &size, data.data(), static_cast<uLong>(data.size()), 9) != Z_OK) return {};
-  bytes.resize(size);
+// One zlib stream of the data, or nothing when zlib fails.
+std::vector<std::uint8_t> deflate_fast(const std::vector<std::uint8_t>& data) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  deflateTune(&z, kFastGoodLength, kMaxMatch, kMaxMatch, kFastChain);
+  std::vector<std::uint8_t> bytes(deflateBound(&z, static_cast<uLong>(data.size())));
+  z.next_in = const_cast<Bytef*>(data.data());
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = bytes.data();
+  z.avail_out = static_cast<uInt>(bytes.size());
+  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+  bytes.resize(done ? z.total_out : 0);
+  deflateEnd(&z);
   return bytes;
+}
+
+std::vector<std::uint8_t> deflate_smallest(const std::vector<std::uint8_t>& data) {
+  ZopfliOptions options;
+  ZopfliInitOptions(&options);
+  options.numiterations = kZopfliIterations;
+  unsigned char* out = nullptr;
+  std::size_t size = 0;
+  ZopfliCompress(&options, ZOPFLI_FORMAT_ZLIB, data.data(), data.size(), &out, &size);
+  std::vector<std::uint8_t> bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
+// The image data compressed: the rows unfiltered and filtered by Up, and for the smallest also
+// filtered row by row, each compressed whole by zlib and the smallest kept (for the smallest then
+// compressed again by Zopfli). A filter that saves bytes on one row can cost more over the image,
+// so the choice is made on the whole image's size.
+std::vector<std::uint8_t> compress(const Rows& rows, std::size_t count, Packing packing) {
+  std::vector<std::vector<std::uint8_t>> ways;
+  ways.push_back(rows.bytes);
+  if (count > 1) {
+    ways.push_back(filtered_up(rows, count));
+    if (packing == Packing::smallest) ways.push_back(filtered_by_row(rows, ways[1], count));
+  }
+  std::vector<std::uint8_t> best;
+  std::size_t best_way = 0;
+  for (std::size_t i = 0; i < ways.size(); ++i) {
+    std::vector<std::uint8_t> bytes = deflate_fast(ways[i]);
+    if (!bytes.empty() && (best.empty() || bytes.size() < best.size())) {
+      best = std::move(bytes);
+      best_way = i;
+    }
+  }
+  if (packing == Packing::smallest && !best.empty()) {
+    // Zopfli's stream is kept only where it is the smaller (on a tiny picture it can lose).
+    std::vector<std::uint8_t> bytes = deflate_smallest(ways[best_way]);
+    if (!bytes.empty() && bytes.size() < best.size()) best = std::move(bytes);
+  }
+  return best;
 }
 
 }  // namespace
@@ -167,8 +222,7 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale, Pack
       }
     }
   }
-  if (packing == Packing::smallest) choose_filters(rows, h);
-  const std::vector<std::uint8_t> idat = compress(rows.bytes, packing);
+  const std::vector<std::uint8_t> idat = compress(rows, h, packing);
   if (idat.empty()) return {};
 
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/posix/whole_file.hpp"
+
 namespace vz::png {
 
 namespace {
@@ -17,26 +19,6 @@ struct ContextFree {
   void operator()(spng_ctx* ctx) const { spng_ctx_free(ctx); }
 };
 using Context = std::unique_ptr<spng_ctx, ContextFree>;
-
-bool write_all(int fd, const std::vector<std::uint8_t>& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// Writes the bytes to a file that open() created; removes it again when the write fails.
-bool write_created(const std::string& path, int fd, const std::vector<std::uint8_t>& bytes) {
-  const bool ok = write_all(fd, bytes);
-  const bool closed = ::close(fd) == 0;
-  if (ok && closed) return true;
-  ::unlink(path.c_str());
-  return false;
-}
 
 }  // namespace
 
@@ -83,35 +65,22 @@ std::optional<render::Picture> read_file(const std::string& path) {
 bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale, Packing packing) {
   const std::vector<std::uint8_t> bytes = encode(picture, scale, packing);
   if (bytes.empty()) return false;
-  if (replace == Replace::never) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    return fd >= 0 && write_created(path, fd, bytes);
-  }
-  // A replaced picture is written beside it and renamed over it, so a failed write keeps the old.
-  const std::string temporary = path + ".part";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0 || !write_created(temporary, fd, bytes)) return false;
-  if (::rename(temporary.c_str(), path.c_str()) != 0) {
-    ::unlink(temporary.c_str());
-    return false;
-  }
-  return true;
+  return write_whole_file(path, bytes, replace == Replace::allowed ? Placing::replace : Placing::keep_existing);
 }
 
 std::optional<std::string> write_numbered(const std::string& folder, const render::Picture& picture) {
   const std::vector<std::uint8_t> bytes = encode(picture);
   if (bytes.empty()) return std::nullopt;
+  std::optional<WholeFile> file = WholeFile::create(folder);
+  if (!file || !file->write(bytes)) return std::nullopt;
   for (int n = 0; n < 1000; ++n) {
     char name[16];
     std::snprintf(name, sizeof name, "VIDEZ%03d.PNG", n);
-    const std::string path = folder + "/" + name;
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return std::nullopt;
+    switch (file->place(name, Placing::keep_existing)) {
+      case Placed::done: return std::string(name);
+      case Placed::name_taken: continue;
+      case Placed::failed: return std::nullopt;
     }
-    if (!write_created(path, fd, bytes)) return std::nullopt;
-    return std::string(name);
   }
   return std::nullopt;
 }

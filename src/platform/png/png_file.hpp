@@ -16,13 +16,14 @@ std::optional<render::Picture> decode(std::span<const std::uint8_t> bytes);
 std::optional<render::Picture> read_file(const std::string& path);
 
 enum class Replace { never, allowed };
-// Writes a picture to path. With Replace::never the file is created exclusively and an existing
-// file is kept. A write that fails leaves no file behind; returns whether the file was written.
+// Writes a picture to path, whole or not at all: the bytes go to a file of their own beside it,
+// which takes the name only when complete (and is removed on a failure or an ending signal).
+// With Replace::never an existing file is kept. Returns whether the file was written.
 bool write_file(const std::string& path, const render::Picture& picture, Replace replace, int scale = 1,
                 Packing packing = Packing::fast);
 
-// Writes the picture as VIDEZnnn.PNG in the folder, with the lowest number that is free (each
-// name created exclusively, so a file that appears meanwhile is kept); returns the name written.
+// Writes the picture as VIDEZnnn.PNG in the folder, with the lowest number that is free when the
+// complete file is put in place (a file that appears meanwhile is kept); returns the name written.
 std::optional<std::string> write_numbered(const std::string& folder, const render::Picture& picture);
 
 }  // namespace vz::png

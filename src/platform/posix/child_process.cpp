@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,12 +12,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
-
-extern char** environ;
+#include "platform/posix/wait_policy.hpp"
 
 namespace vz {
 
@@ -24,10 +23,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// How often a wait asks whether it was given up: often enough that Esc takes effect at once,
-// seldom enough to cost no processor time.
-constexpr milliseconds kPollInterval{10};
 
 // The process group of the command running now, for the ending hook (0: none).
 volatile sig_atomic_t g_running_group = 0;
@@ -39,10 +34,9 @@ void stop_running_group() {
 }
 
 // The environment for the commands: this one, with messages in the C locale.
-std::vector<std::string> child_environment() {
+std::vector<std::string> child_environment(const Environment& environment) {
   std::vector<std::string> env;
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    const std::string_view entry(*e);
+  for (const std::string& entry : environment.entries()) {
     if (entry.starts_with("LC_ALL=") || entry.starts_with("LC_MESSAGES=") || entry.starts_with("LANGUAGE=")) continue;
     env.emplace_back(entry);
   }
@@ -58,22 +52,19 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return out;
 }
 
-// The time left until the deadline, at most one poll interval, in whole milliseconds for poll.
-int slice_ms(Clock::time_point deadline) {
-  const auto left = std::chrono::duration_cast<milliseconds>(deadline - Clock::now()).count();
-  return static_cast<int>(std::clamp<long long>(left, 0, kPollInterval.count()));
-}
-
 // Waits for the child until the deadline or until the wait is given up, then stops its whole
-// process group; returns its exit code or -1.
+// process group; returns its exit code or -1. Its end is seen at once through a process
+// descriptor, else at the next slice of the wait.
 int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& give_up) {
+  const Fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
   for (;;) {
     int status = 0;
     const pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     if (r < 0 && errno != EINTR) return -1;
     if (Clock::now() >= deadline || give_up()) break;
-    std::this_thread::sleep_for(milliseconds(2));
+    pollfd pfd{ended.get(), POLLIN, 0};
+    ::poll(&pfd, ended.valid() ? 1 : 0, wait_slice_ms(deadline));
   }
   // The leader is not reaped yet, so its group id cannot have been taken by another.
   ::kill(-pid, SIGKILL);
@@ -85,9 +76,8 @@ int reap(pid_t pid, Clock::time_point deadline, const std::function<bool()>& giv
 
 }  // namespace
 
-std::string find_on_path(std::string_view name) {
-  const char* path_env = std::getenv("PATH");
-  const std::string path = path_env != nullptr ? path_env : "/usr/bin:/bin";
+std::string find_on_path(std::string_view name, std::string_view search_path) {
+  const std::string path = search_path.empty() ? std::string("/usr/bin:/bin") : std::string(search_path);
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
@@ -105,10 +95,11 @@ std::string find_on_path(std::string_view name) {
 }
 
 std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,
-                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up) {
-  const std::string path = find_on_path(program);
+                                     bool capture, milliseconds timeout, const std::function<bool()>& give_up,
+                                     const Environment& environment) {
+  const std::string path = find_on_path(program, environment("PATH"));
   if (path.empty()) return std::nullopt;
-  std::vector<std::string> env = child_environment();
+  std::vector<std::string> env = child_environment(environment);
   std::vector<char*> argv = pointers(args);
   std::vector<char*> envp = pointers(env);
 
@@ -158,7 +149,7 @@ std::optional<ChildResult> run_child(std::string_view program, std::vector<std::
     char buffer[4096];
     while (Clock::now() < deadline && !give_up()) {
       pollfd pfd{pipe_read.get(), POLLIN, 0};
-      const int ready = ::poll(&pfd, 1, slice_ms(deadline));
+      const int ready = ::poll(&pfd, 1, wait_slice_ms(deadline));
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0) break;
       if (ready == 0) continue;

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/environment.hpp"
+
 namespace vz {
 
 struct ChildResult {
@@ -16,16 +18,17 @@ struct ChildResult {
   std::string output;  // its standard output, when captured
 };
 
-// The program's path as PATH finds it (an executable regular file), or "".
-std::string find_on_path(std::string_view name);
+// The program's path as the search path (PATH's value, "" for /usr/bin:/bin) finds it (an
+// executable regular file), or "".
+std::string find_on_path(std::string_view name, std::string_view path);
 
-// Runs the program found on PATH with stdin from stdin_fd (or /dev/null when negative), stderr
-// discarded and stdout captured or discarded, with messages in the C locale so that its answers
+// Runs the program found on env's PATH, in env with messages in the C locale, with stdin from stdin_fd (or /dev/null
+// when negative), stderr discarded and stdout captured or discarded, with messages in the C locale so that its answers
 // can be read. Its process group is stopped when it has not ended by the time-out or when the
 // wait is given up (the exit code is then -1), and when an ending signal ends the viewer
 // meanwhile. Nothing when the program cannot be found or started.
 std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,
                                      bool capture, std::chrono::milliseconds timeout,
-                                     const std::function<bool()>& give_up);
+                                     const std::function<bool()>& give_up, const Environment& env);
 
 }  // namespace vz

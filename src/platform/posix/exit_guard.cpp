@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 namespace vz {
@@ -26,20 +27,25 @@ constexpr std::array kTerminalSignals{SIGTSTP, SIGCONT, SIGWINCH};
 // Ignored so that the write fails and its writer's failure path runs.
 constexpr std::array kIgnoredSignals{SIGPIPE, SIGXFSZ};
 
-// Room for the restore text: the display's resets and the undoing of the terminal modes set.
-constexpr std::size_t kRestoreBytes = 4096;
 // The restore write gives up after this many waits of kRestoreWaitMs on a terminal that takes no
 // bytes: a process that is ending must not hang on its terminal.
 constexpr int kRestoreAttempts = 20;
 constexpr int kRestoreWaitMs = 10;
+// How long the restore text is given to reach the terminal before its own settings are back.
+constexpr int kRestoreSettleMs = 5;
 // A handler's own stack, so that even a stack overflow can give the terminal back.
 constexpr std::size_t kAltStackBytes = 64 * 1024;
-constexpr std::size_t kMaxHooks = 8;
+// Room for the hooks of every part of the program that leaves something to undo (a save's file, a
+// picture's file, a spooler command, ...); one more is refused, and said so.
+constexpr std::size_t kMaxHooks = 32;
 
+// A restore text in a buffer that grows as the texts do: it is grown only while a handler cannot
+// be reading it (it is not the published one).
 struct RestoreText {
   volatile sig_atomic_t fd = -1;
-  volatile sig_atomic_t length = 0;
-  char bytes[kRestoreBytes] = {};
+  volatile std::size_t length = 0;
+  char* bytes = nullptr;
+  std::size_t capacity = 0;
 };
 
 // Everything the handlers read: plain data, each part written before it is published. The
@@ -122,11 +128,16 @@ void restore() {
   const sig_atomic_t index = g_state.text_index;
   fence();
   const RestoreText& text = g_state.text[index];
-  const auto length = static_cast<std::size_t>(text.length);
+  const std::size_t length = text.length;
   if (length > 0 && text.fd >= 0) write_bounded(text.fd, text.bytes, length);
   const int tty = g_state.tty_fd;
   fence();
-  if (tty >= 0) ::tcsetattr(tty, TCSANOW, &g_state.original);
+  if (tty < 0) return;
+  // The terminal's own settings discard output in transit at a Ctrl+C (no NOFLSH): a second
+  // Ctrl+C that comes just after them would throw the restore text away before the terminal
+  // has read it. The program's settings keep it, for the moment the terminal needs to take it.
+  if (length > 0 && text.fd >= 0) ::poll(nullptr, 0, kRestoreSettleMs);
+  ::tcsetattr(tty, TCSANOW, &g_state.original);
 }
 
 void wake_main_loop() {
@@ -145,12 +156,27 @@ void take_terminal_again() {
   wake_main_loop();
 }
 
+// Ends the process by `sig` with its default action; `sig` is blocked (by the handler's mask or
+// by the caller) until its default action is back.
+[[noreturn]] void end_by_default(int sig) {
+  const struct sigaction dfl = plain_action(SIG_DFL);
+  ::sigaction(sig, &dfl, nullptr);
+  ::raise(sig);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, sig);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  // A signal whose default action does not end the process.
+  ::_exit(128 + sig);
+}
+
+// The handler stays installed while it runs (no SA_RESETHAND): a second ending signal that came
+// before the handler's mask took hold would otherwise meet the default action and end the
+// program before the terminal is given back. The default action comes back only here, at the end.
 void on_ending_signal(int sig) {
   run_hooks();
   restore();
-  // SA_RESETHAND has put back the default action; the signal is blocked until this handler
-  // returns, then it ends the process as it would have without the guard.
-  ::raise(sig);
+  end_by_default(sig);
 }
 
 void on_resize(int) {
@@ -227,13 +253,18 @@ sigset_t ending_signals() {
   return set;
 }
 
-void add_ending_hook(EndingHook hook) {
+bool add_ending_hook(EndingHook hook) {
   const sig_atomic_t count = g_hook_count;
-  if (hook == nullptr || std::find(g_hooks, g_hooks + count, hook) != g_hooks + count) return;
-  if (static_cast<std::size_t>(count) >= kMaxHooks) return;
+  if (hook == nullptr) return false;
+  if (std::find(g_hooks, g_hooks + count, hook) != g_hooks + count) return true;
+  if (static_cast<std::size_t>(count) >= kMaxHooks) {
+    std::fprintf(stderr, "videziza: no room for another ending hook (%zu kept)\n", kMaxHooks);
+    return false;
+  }
   g_hooks[count] = hook;
   fence();
   g_hook_count = count + 1;
+  return true;
 }
 
 void run_ending_hooks() {
@@ -254,7 +285,7 @@ ExitGuard::ExitGuard() {
     mine.ss_size = sizeof g_alt_stack;
     g_own_alt_stack = ::sigaltstack(&mine, nullptr) == 0;
   }
-  const struct sigaction ending = action_for(on_ending_signal, static_cast<int>(SA_RESETHAND));
+  const struct sigaction ending = action_for(on_ending_signal, 0);
   for_each_ending_signal([&ending](int sig) { install(sig, ending, false); });
   for (int sig : kFaultSignals) install(sig, ending, true);
   const struct sigaction ignore = plain_action(SIG_IGN);
@@ -279,11 +310,15 @@ void ExitGuard::set_restore_text(int fd, std::string_view bytes) {
   if (!active_) return;
   const sig_atomic_t next = 1 - g_state.text_index;
   RestoreText& target = g_state.text[next];
-  const std::size_t n = std::min(bytes.size(), sizeof target.bytes);
   target.length = 0;
   target.fd = fd;
-  if (n > 0) std::memcpy(target.bytes, bytes.data(), n);
-  target.length = static_cast<sig_atomic_t>(n);
+  if (bytes.size() > target.capacity) {
+    delete[] target.bytes;
+    target.bytes = new char[bytes.size()];
+    target.capacity = bytes.size();
+  }
+  if (!bytes.empty()) std::memcpy(target.bytes, bytes.data(), bytes.size());
+  target.length = bytes.size();
   fence();
   g_state.text_index = next;
   fence();
@@ -345,15 +380,7 @@ void ExitGuard::end_by_signal(int sig) {
   ::sigprocmask(SIG_BLOCK, &all, nullptr);
   run_hooks();
   restore();
-  const struct sigaction dfl = plain_action(SIG_DFL);
-  ::sigaction(sig, &dfl, nullptr);
-  ::raise(sig);
-  sigset_t only;
-  sigemptyset(&only);
-  sigaddset(&only, sig);
-  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
-  // A signal whose default action does not end the process.
-  ::_exit(128 + sig);
+  end_by_default(sig);
 }
 
 void ExitGuard::reset_in_child() {

@@ -18,9 +18,11 @@ namespace vz {
 sigset_t ending_signals();
 
 // An async-signal-safe function that an ending signal or a fault runs before anything else.
-// Each hook is kept once, for the rest of the process; there is room for eight.
+// Each hook is kept once, for the rest of the process. There is room for 32; false (and a line on
+// standard error) when there is none left, so that the caller does not start what it could not
+// undo.
 using EndingHook = void (*)();
-void add_ending_hook(EndingHook hook);
+bool add_ending_hook(EndingHook hook);
 // Runs the ending hooks now: for an end that a person asks of the program while it is busy (a
 // window closed while a save or a spooler command is under way), which then returns from main.
 void run_ending_hooks();
@@ -49,7 +51,7 @@ class ExitGuard {
 
   // The bytes written to fd when the program ends by a signal or is suspended; they must reset
   // every mode the display has set. Replaces the previous text as a whole (a handler always
-  // writes one whole text); empty: nothing is written.
+  // writes one whole text, however long); empty: nothing is written.
   void set_restore_text(int fd, std::string_view bytes);
 
   // A terminal the guard gives back its `original` settings on every way out and takes again

@@ -16,6 +16,7 @@
 #endif
 
 #include "platform/posix/fd.hpp"
+#include "platform/posix/wait_policy.hpp"
 
 namespace vz {
 
@@ -23,10 +24,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
-
-// How often a waiting printer tries again and asks whether the print was given up: often enough
-// that Esc takes effect at once, seldom enough to cost no processor time.
-constexpr milliseconds kRetryInterval{10};
 
 // A device or a file: bytes written unchanged. A parallel port reports its status register; a
 // device that stops taking bytes is waited for until its time-out.
@@ -115,7 +112,7 @@ class DevicePrinter final : public Printer {
       }
       const bool retry = n == 0 || errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR;
       if (!retry || Clock::now() >= deadline || cancelled()) break;
-      std::this_thread::sleep_for(kRetryInterval);
+      std::this_thread::sleep_for(kGiveUpCheck);
     }
     ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
     hanging_ = !sent;

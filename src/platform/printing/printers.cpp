@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 namespace vz {
 
@@ -21,7 +22,8 @@ class NoPrinter final : public Printer {
 // The unset choice, made when the printer is first used: /dev/lp0, else the default destination.
 class DefaultPrinter final : public Printer {
  public:
-  explicit DefaultPrinter(PrinterTimeouts timeouts) : timeouts_(timeouts) {}
+  DefaultPrinter(PrinterTimeouts timeouts, Environment env, PrinterNote note)
+      : timeouts_(timeouts), env_(std::move(env)), note_(std::move(note)) {}
   std::uint8_t status() override { return chosen().status(); }
   std::uint8_t send(std::uint8_t byte) override { return chosen().send(byte); }
   bool end_job() override { return chosen().end_job(); }
@@ -35,7 +37,7 @@ class DefaultPrinter final : public Printer {
       if (::stat(kPort, &st) == 0 && ::access(kPort, W_OK) == 0) {
         printer_ = device_printer(kPort, timeouts_);
       } else {
-        printer_ = spooler_printer("", timeouts_);
+        printer_ = spooler_printer("", env_, timeouts_, note_);
       }
       printer_->set_cancel_check([this] { return cancelled(); });
     }
@@ -43,6 +45,8 @@ class DefaultPrinter final : public Printer {
   }
 
   PrinterTimeouts timeouts_;
+  Environment env_;
+  PrinterNote note_;
   std::unique_ptr<Printer> printer_;
 };
 
@@ -52,16 +56,17 @@ std::unique_ptr<Printer> no_printer() {
   return std::make_unique<NoPrinter>();
 }
 
-std::unique_ptr<Printer> printer_for_setting(const char* value, PrinterTimeouts timeouts) {
-  const std::string_view setting = value != nullptr ? value : "";
-  if (setting.empty()) return std::make_unique<DefaultPrinter>(timeouts);
-  if (setting == "lp") return spooler_printer("", timeouts);
-  if (setting.starts_with("lp:")) return spooler_printer(std::string(setting.substr(3)), timeouts);
+std::unique_ptr<Printer> printer_for_setting(std::string_view setting, const Environment& env, PrinterTimeouts timeouts,
+                                             PrinterNote note) {
+  if (setting.empty()) return std::make_unique<DefaultPrinter>(timeouts, env, std::move(note));
+  if (setting == "lp") return spooler_printer("", env, timeouts, std::move(note));
+  if (setting.starts_with("lp:"))
+    return spooler_printer(std::string(setting.substr(3)), env, timeouts, std::move(note));
   return device_printer(std::string(setting), timeouts);
 }
 
-std::unique_ptr<Printer> printer_from_environment() {
-  return printer_for_setting(std::getenv("VIDEZIZA_PRINTER"));
+std::unique_ptr<Printer> printer_from_environment(const Environment& env, PrinterNote note) {
+  return printer_for_setting(env("VIDEZIZA_PRINTER"), env, {}, std::move(note));
 }
 
 }  // namespace vz

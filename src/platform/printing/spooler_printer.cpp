@@ -29,8 +29,8 @@ std::vector<std::string_view> lines_of(std::string_view text) {
 }
 
 // The default destination as lpstat names it, or "" when there is none.
-std::string default_destination(milliseconds timeout, const std::function<bool()>& give_up) {
-  const auto r = run_child("lpstat", {"lpstat", "-d"}, -1, true, timeout, give_up);
+std::string default_destination(milliseconds timeout, const std::function<bool()>& give_up, const Environment& env) {
+  const auto r = run_child("lpstat", {"lpstat", "-d"}, -1, true, timeout, give_up, env);
   if (!r || r->exit_code != 0) return {};
   constexpr std::string_view kLead = "system default destination: ";
   for (std::string_view line : lines_of(r->output)) {
@@ -42,11 +42,12 @@ std::string default_destination(milliseconds timeout, const std::function<bool()
   return {};
 }
 
-bool destination_accepts(std::string destination, milliseconds timeout, const std::function<bool()>& give_up) {
+bool destination_accepts(std::string destination, milliseconds timeout, const std::function<bool()>& give_up,
+                         const Environment& env) {
   // An instance ("queue/instance") is accepted when its queue is.
   if (const auto slash = destination.find('/'); slash != std::string::npos) destination.resize(slash);
   if (destination.empty()) return false;
-  const auto r = run_child("lpstat", {"lpstat", "-a", destination}, -1, true, timeout, give_up);
+  const auto r = run_child("lpstat", {"lpstat", "-a", destination}, -1, true, timeout, give_up, env);
   if (!r || r->exit_code != 0) return false;
   const std::string accepting = destination + " accepting requests";
   for (std::string_view line : lines_of(r->output)) {
@@ -73,14 +74,26 @@ std::string job_text(std::string_view bytes) {
 // questions (its default destination, whether it takes jobs) asked of lpstat.
 class SpoolerPrinter final : public Printer {
  public:
-  SpoolerPrinter(std::string destination, PrinterTimeouts timeouts)
-      : destination_(std::move(destination)), timeouts_(timeouts) {}
+  SpoolerPrinter(std::string destination, PrinterTimeouts timeouts, Environment env, PrinterNote note)
+      : destination_(std::move(destination)), timeouts_(timeouts), env_(std::move(env)), note_(std::move(note)) {}
 
   std::uint8_t status() override {
     const auto give_up = [this] { return cancelled(); };
-    if (find_on_path("lp").empty()) return printer_status::time_out;
-    const std::string destination = destination_.empty() ? default_destination(timeouts_.query, give_up) : destination_;
-    const bool accepts = destination_accepts(destination, timeouts_.query, give_up);
+    if (find_on_path("lp", env_("PATH")).empty()) {
+      tell(
+          "no printer was found for the print: install cups-client for the spooler's lp, or name "
+          "a printer with VIDEZIZA_PRINTER (a device, a file, or lp:DESTINATION)");
+      return printer_status::time_out;
+    }
+    const std::string destination =
+        destination_.empty() ? default_destination(timeouts_.query, give_up, env_) : destination_;
+    if (destination.empty() && !cancelled()) {
+      tell(
+          "no printer was found for the print: the spooler has no default destination; name one "
+          "with VIDEZIZA_PRINTER=lp:DESTINATION (lpstat -a lists them), or a device or a file");
+      return printer_status::time_out;
+    }
+    const bool accepts = destination_accepts(destination, timeouts_.query, give_up, env_);
     return accepts ? printer_status::ready : printer_status::time_out;
   }
 
@@ -107,7 +120,7 @@ class SpoolerPrinter final : public Printer {
         args.emplace_back("-d");
         args.push_back(destination_);
       }
-      const auto r = run_child("lp", std::move(args), fd, false, timeouts_.submit, give_up);
+      const auto r = run_child("lp", std::move(args), fd, false, timeouts_.submit, give_up, env_);
       delivered = r && r->exit_code == 0;
     }
     std::fclose(file);
@@ -117,17 +130,28 @@ class SpoolerPrinter final : public Printer {
   void cancel_job() override { job_.clear(); }
 
  private:
+  // Leaves the note once: the dialog asks the status again at every print.
+  void tell(std::string text) {
+    if (!note_ || told_) return;
+    told_ = true;
+    note_(std::move(text));
+  }
+
   std::string destination_;
   PrinterTimeouts timeouts_;
+  Environment env_;
+  PrinterNote note_;
+  bool told_ = false;
   std::string job_;
 };
 
 }  // namespace
 
-std::unique_ptr<Printer> spooler_printer(std::string destination, PrinterTimeouts timeouts) {
+std::unique_ptr<Printer> spooler_printer(std::string destination, const Environment& env, PrinterTimeouts timeouts,
+                                         PrinterNote note) {
   // A destination that lp would read as an option is refused.
   if (destination.starts_with('-')) return no_printer();
-  return std::make_unique<SpoolerPrinter>(std::move(destination), timeouts);
+  return std::make_unique<SpoolerPrinter>(std::move(destination), timeouts, env, std::move(note));
 }
 
 }  // namespace vz

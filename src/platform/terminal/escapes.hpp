@@ -64,6 +64,12 @@ inline constexpr std::string_view kCarriageReturn = "\r";
 // current background appears (output post-processing is off, so no carriage return is added).
 inline constexpr std::string_view kLineFeed = "\n";
 
+// What a signal writes before anything else, since it may have cut a frame's write short: CAN
+// abandons a control sequence in progress (a CSI); ST ends a control string in progress (a sixel
+// DCS, a kitty APC) for a terminal that keeps CAN inside a string. Outside a sequence both do
+// nothing.
+inline constexpr std::string_view kEndSequenceInProgress = "\x18\x1b\\";
+
 // DECSET / DECRST 69 (DECLRMM): left and right margins may be set (DECSLRM); reset, there are
 // none again. While set, CSI s is DECSLRM, CR goes to the left margin from inside the margins,
 // CUF and CUB stop at them, the last column before the right margin wraps, and IND, RI, IL and

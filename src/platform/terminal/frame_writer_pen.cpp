@@ -69,9 +69,9 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     use_one_colour(out, cell);
     return;
   }
-  // The colours first, blinking after them: mlterm (3.9) reads a 24-bit or 256-colour parameter
-  // only where nothing but colours comes before it in the SGR ("5;38;2;..." shows neither colour),
-  // and the order costs no byte.
+  // The colours in an SGR of their own and blinking in the next: mlterm (3.9) reads a 24-bit or
+  // 256-colour parameter only where nothing but colours comes before it in the SGR ("5;38;2;..."
+  // shows neither colour), and ignores a parameter after them ("38;2;...;5" does not blink).
   std::string params;
   const bool blank = cell.glyph == kBlankGlyph;
   if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
@@ -85,14 +85,17 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
     pen_.bg = cell.bg;
     pen_.bg_known = true;
   }
+  if (!params.empty()) {
+    out += esc::kSgrStart;
+    out += params;
+    out += esc::kSgrEnd;
+  }
   if (!blank && pen_.blink != cell.blink) {
-    if (!params.empty()) params += ';';
-    params += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    out += esc::kSgrStart;
+    out += cell.blink ? esc::kSgrBlink : esc::kSgrNoBlink;
+    out += esc::kSgrEnd;
     pen_.blink = cell.blink;
   }
-  out += esc::kSgrStart;
-  out += params;
-  out += esc::kSgrEnd;
 }
 
 void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {

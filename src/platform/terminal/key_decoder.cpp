@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
 #include "platform/terminal/decimal.hpp"
 
@@ -270,14 +269,8 @@ void KeyDecoder::perform(const InputToken& t) {
   std::optional<Key> key;
   switch (t.kind) {
     case Kind::byte: key = key_of_byte(static_cast<std::uint8_t>(t.code)); break;
-    case Kind::character: {
-      // A character whose code page 437 byte is a control code (the PC's symbols such as "♪" for
-      // 13) is not typed as that control: it would act as Enter, Esc or Backspace. Alt with a
-      // character beyond ASCII is the character alone.
-      const auto byte = cp437::from_unicode(t.code);
-      if (byte && *byte >= 0x20 && *byte != pc::kDelByte) key = ordinary_key(*byte);
-      break;
-    }
+    // Alt with a character beyond ASCII is the character alone.
+    case Kind::character: key = pc::typed_key(t.code); break;
     case Kind::escape: key = pc::modified_key(static_cast<std::uint8_t>(t.code), Modifiers{false, true, false}); break;
     case Kind::csi:
       if (t.marker == '\0' && t.plain_parameters && t.intermediate_count == 0)

@@ -143,13 +143,9 @@ TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts&
   return facts;
 }
 
-TerminalFacts terminal_facts_from_environment() {
-  const Environment env = [](std::string_view name) -> std::string_view {
-    const std::string key(name);
-    const char* value = std::getenv(key.c_str());
-    return value != nullptr ? value : "";
-  };
-  return decide_terminal_facts(env, read_terminfo(std::getenv("TERM")));
+TerminalFacts terminal_facts_from_environment(const vz::Environment& environment) {
+  const Environment env = [&environment](std::string_view name) { return environment(name); };
+  return decide_terminal_facts(env, read_terminfo(std::string(environment("TERM")).c_str()));
 }
 
 }  // namespace vz::term

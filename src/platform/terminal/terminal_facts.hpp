@@ -8,6 +8,7 @@
 #include <functional>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "platform/terminal/terminal_colour.hpp"
 #include "platform/terminal/terminfo.hpp"
 
@@ -37,6 +38,6 @@ using Environment = std::function<std::string_view(std::string_view name)>;
 TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts& terminfo);
 
 // The facts of this process's terminal: its environment and the terminfo database.
-TerminalFacts terminal_facts_from_environment();
+TerminalFacts terminal_facts_from_environment(const vz::Environment& environment);
 
 }  // namespace vz::term

@@ -100,9 +100,10 @@ void TerminalSession::time_out_input(std::uint64_t now_us) {
 
 bool TerminalSession::set_mode(std::string_view set, std::string_view undo) {
   if (!open_) return false;
-  write(set);
+  // The undo is published before the mode is set: a signal in between finds it.
   modes_.add(set, undo);
   publish();
+  write(set);
   return true;
 }
 
@@ -120,7 +121,11 @@ std::string TerminalSession::restoring_bytes() const {
 }
 
 void TerminalSession::publish() {
-  if (open_) guard_->set_restore_text(tty_.output_fd(), display_emergency_ + restoring_bytes());
+  if (!open_) return;
+  std::string text{esc::kEndSequenceInProgress};
+  text += display_emergency_;
+  text += restoring_bytes();
+  guard_->set_restore_text(tty_.output_fd(), text);
 }
 
 void TerminalSession::close(std::string_view closing_bytes) {

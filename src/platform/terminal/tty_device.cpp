@@ -20,6 +20,9 @@ termios TtyDevice::raw_mode(termios t) {
   t.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   t.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Ctrl+C, Ctrl+\ and Ctrl+Z do not throw away output on its way to the terminal: a second
+  // Ctrl+C would otherwise discard the restore text that the first one had the guard write.
+  t.c_lflag |= NOFLSH;
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   t.c_cflag |= CS8;
   t.c_cc[VMIN] = 1;

@@ -140,12 +140,12 @@ Change ShownPicture::update(TextAdapter& video, std::uint64_t now_us) {
   for (int r = 0; r < video.rows(); ++r) {
     const Span span = changed[static_cast<std::size_t>(r)];
     if (span.left < 0) continue;
-    const Band row{r * font.height, (r + 1) * font.height, span.left * dots, (span.right + 1) * dots};
-    Band* last = change.bands.empty() ? nullptr : &change.bands.back();
-    if (last != nullptr && last->last == row.first && last->left == row.left && last->right == row.right)
-      last->last = row.last;
+    const Rect row{span.left * dots, r * font.height, (span.right + 1) * dots, (r + 1) * font.height};
+    Rect* last = change.parts.empty() ? nullptr : &change.parts.back();
+    if (last != nullptr && last->bottom == row.top && last->left == row.left && last->right == row.right)
+      last->bottom = row.bottom;
     else
-      change.bands.push_back(row);
+      change.parts.push_back(row);
   }
   return change;
 }

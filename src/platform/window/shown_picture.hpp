@@ -12,13 +12,13 @@
 
 namespace vz::window {
 
-// What an update changed: everything (a new font, mode, row count or border colour), or the bands
+// What an update changed: everything (a new font, mode, row count or border colour), or the parts
 // of text rows whose pixels changed, top to bottom, each as wide as its changed cells (rows next to
-// each other whose changes span the same columns make one band).
+// each other whose changes span the same columns make one part).
 struct Change {
   bool whole = false;
-  std::vector<Band> bands;
-  bool any() const { return whole || !bands.empty(); }
+  std::vector<Rect> parts;
+  bool any() const { return whole || !parts.empty(); }
 };
 
 class ShownPicture {

@@ -15,7 +15,7 @@ namespace vz::window {
 
 namespace {
 
-constexpr Band kWholeText{0, render::kTextHeight, 0, render::kTextWidth};
+constexpr Rect kWholeText{0, 0, render::kTextWidth, render::kTextHeight};
 constexpr const char* kFinishedTitle = "Videziza - finished (press a key or close the window)";
 
 // Whether the window's memory holds blue, green, red and a spare byte per pixel, as the picture
@@ -41,8 +41,9 @@ int x11_connection(SDL_Window* window) {
 
 }  // namespace
 
-std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, std::string& error) {
-  SDL_Window* window = start_window(scale, error);
+std::unique_ptr<WindowDisplay> WindowDisplay::open(TextAdapter& video, int scale, const Environment& env,
+                                                   std::string& error) {
+  SDL_Window* window = start_window(scale, env, error);
   if (window == nullptr) return nullptr;
   auto display = std::unique_ptr<WindowDisplay>(new WindowDisplay(video, window, scale));
   SDL_ShowWindow(window);
@@ -166,13 +167,13 @@ const void* WindowDisplay::source(const SDL_PixelFormat& format, const Change& c
   }
   stride = render::kTextWidth;
   converted_.resize(static_cast<std::size_t>(render::kTextWidth * render::kTextHeight));
-  std::vector<Band> bands = change.bands;
-  if (change.whole || repaint_) bands = {kWholeText};
+  std::vector<Rect> parts = change.parts;
+  if (change.whole || repaint_) parts = {kWholeText};
   render::Pixel last_pixel{0, 0, 0, 0};
   std::uint32_t last_value = 0;
-  for (const Band& band : bands)
-    for (int y = band.first; y < band.last; ++y)
-      for (int x = band.left; x < band.right; ++x) {
+  for (const Rect& part : parts)
+    for (int y = part.top; y < part.bottom; ++y)
+      for (int x = part.left; x < part.right; ++x) {
         const render::Pixel p = text[y * render::kWidth + x];
         if (!(p == last_pixel)) {
           last_pixel = p;
@@ -186,12 +187,12 @@ const void* WindowDisplay::source(const SDL_PixelFormat& format, const Change& c
 void WindowDisplay::fill_margins(SDL_Surface& surface) {
   const render::Pixel b = shown_.border();
   const Uint32 colour = SDL_MapRGB(surface.format, b.r, b.g, b.b);
-  const Area a = scaler_.area();
+  const Rect a = scaler_.area();
   const SDL_Rect margins[] = {
-      {0, 0, surface.w, a.y},
-      {0, a.y + a.h, surface.w, surface.h - a.y - a.h},
-      {0, a.y, a.x, a.h},
-      {a.x + a.w, a.y, surface.w - a.x - a.w, a.h},
+      {0, 0, surface.w, a.top},
+      {0, a.bottom, surface.w, surface.h - a.bottom},
+      {0, a.top, a.left, a.height()},
+      {a.right, a.top, surface.w - a.right, a.height()},
   };
   for (const SDL_Rect& r : margins)
     if (r.w > 0 && r.h > 0) SDL_FillRect(&surface, &r, colour);
@@ -207,7 +208,7 @@ void WindowDisplay::show(const Change& change) {
     repaint_ = true;
   }
   const bool whole = repaint_ || change.whole;
-  if (!whole && change.bands.empty()) {
+  if (!whole && change.parts.empty()) {
     if (resend_) SDL_UpdateWindowSurface(window_);
     asked_server_ = asked_server_ || resend_;
     resend_ = false;
@@ -223,9 +224,9 @@ void WindowDisplay::show(const Change& change) {
   if (whole) {
     scaler_.scale(pixels, stride, kWholeText, target);
   } else {
-    for (const Band& band : change.bands) {
-      const Area part = scaler_.scale(pixels, stride, band, target);
-      sent.push_back(SDL_Rect{part.x, part.y, part.w, part.h});
+    for (const Rect& changed : change.parts) {
+      const Rect part = scaler_.scale(pixels, stride, changed, target);
+      sent.push_back(SDL_Rect{part.left, part.top, part.width(), part.height()});
     }
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);

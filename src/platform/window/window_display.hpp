@@ -33,7 +33,7 @@ class WindowDisplay final : public display::Screen {
 
   // Opens the window (scale as from VIDEZIZA_SCALE, 0 for a size that fits the desktop); nothing,
   // with the reason in `error`, when no window can be opened.
-  static std::unique_ptr<WindowDisplay> open(TextAdapter& video, int scale, std::string& error);
+  static std::unique_ptr<WindowDisplay> open(TextAdapter& video, int scale, const Environment& env, std::string& error);
   ~WindowDisplay() override;
   WindowDisplay(const WindowDisplay&) = delete;
   WindowDisplay& operator=(const WindowDisplay&) = delete;

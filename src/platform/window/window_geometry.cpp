@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <string>
 
 #include "platform/render/renderer.hpp"
 
@@ -34,27 +35,37 @@ int fitting_k(int w, int h) {
 
 }  // namespace
 
-int scale_from_environment() {
-  const char* text = std::getenv("VIDEZIZA_SCALE");
-  if (text == nullptr || *text == '\0') return 0;
+int scale_from_environment(const Environment& environment) {
+  const std::string text(environment("VIDEZIZA_SCALE"));
+  if (text.empty()) return 0;
   char* end = nullptr;
-  const long n = std::strtol(text, &end, 10);
+  const long n = std::strtol(text.c_str(), &end, 10);
   if (end == nullptr || *end != '\0' || n < 1 || n > kMaxScale) return 0;
   return static_cast<int>(n);
 }
 
-Area text_area_place(int window_width, int window_height, int scale) {
-  if (scale == 1 && window_width >= render::kWidth && window_height >= render::kHeight)
-    return Area{(window_width - render::kTextWidth) / 2, (window_height - render::kTextHeight) / 2, render::kTextWidth,
-                render::kTextHeight};
-  const int k = fitting_k(window_width, window_height);
-  return Area{(window_width - 80 * k) / 2, (window_height - 60 * k) / 2, 80 * k, 60 * k};
+namespace {
+
+// An area of width x height centred in the window.
+Rect centred(int window_width, int window_height, int width, int height) {
+  const int left = (window_width - width) / 2;
+  const int top = (window_height - height) / 2;
+  return Rect{left, top, left + width, top + height};
 }
 
-Area first_window(int desktop_width, int desktop_height, int scale) {
-  if (scale == 1) return Area{0, 0, render::kWidth, render::kHeight};
+}  // namespace
+
+Rect text_area_place(int window_width, int window_height, int scale) {
+  if (scale == 1 && window_width >= render::kWidth && window_height >= render::kHeight)
+    return centred(window_width, window_height, render::kTextWidth, render::kTextHeight);
+  const int k = fitting_k(window_width, window_height);
+  return centred(window_width, window_height, 80 * k, 60 * k);
+}
+
+Rect first_window(int desktop_width, int desktop_height, int scale) {
+  if (scale == 1) return Rect{0, 0, render::kWidth, render::kHeight};
   const int k = scale > 1 ? 9 * scale : fitting_k(desktop_width * 95 / 100, desktop_height * 95 / 100);
-  return Area{0, 0, 80 * k + 2 * border_x(k), 60 * k + 2 * border_y(k)};
+  return Rect{0, 0, 80 * k + 2 * border_x(k), 60 * k + 2 * border_y(k)};
 }
 
 std::vector<std::uint16_t> column_map(int width, int text_columns) {

@@ -4,39 +4,29 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/environment.hpp"
+#include "platform/render/rect.hpp"
+
 namespace vz::window {
 
-struct Area {
-  int x = 0;
-  int y = 0;
-  int w = 0;
-  int h = 0;
-  friend bool operator==(const Area&, const Area&) = default;
-};
-
-// A changed part of the text area: scan lines first..last-1, dots left..right-1 (of 720).
-struct Band {
-  int first = 0;
-  int last = 0;
-  int left = 0;
-  int right = 0;
-  friend bool operator==(const Band&, const Band&) = default;
-};
+// A part of the window in its pixels, or of the text area: dots [left, right) of 720, scan lines
+// [top, bottom) of 400.
+using render::Rect;
 
 // VIDEZIZA_SCALE: 0 when unset or not a whole number from 1 to 8.
-int scale_from_environment();
+int scale_from_environment(const Environment& environment);
 
 // The text area (720 x 400 dots) in a window of this size. At scale 1 it is shown unscaled,
 // centred, while it fits. Otherwise it takes the 4:3 shape of a monitor, 80 x k window columns
 // wide and 60 x k lines high for the largest whole k that leaves room for the border around it
 // (the border's share of the PC's picture: 8 dots of 720 across, 8 lines of 400 down).
-Area text_area_place(int window_width, int window_height, int scale);
+Rect text_area_place(int window_width, int window_height, int scale);
 
 // The size of the first window on a desktop whose usable part is this big: at scale 0 the largest
 // 4:3 text area that, with its border, takes at most 95 % of the desktop each way (1280 x 960 on
 // 1920 x 1080); at scale N the text area N dots across for each of the PC's, at 4:3 (scale 1: the
 // picture unscaled, 736 x 416).
-Area first_window(int desktop_width, int desktop_height, int scale);
+Rect first_window(int desktop_width, int desktop_height, int scale);
 
 // The dot of the text area shown in each window column of a text area `width` columns wide, for
 // 80 or 40 columns of text: every dot gets whole window columns, every text cell the same ones,

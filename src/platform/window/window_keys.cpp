@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "pc/cp437.hpp"
 #include "pc/pc_keys.hpp"
 #include "pc/utf8.hpp"
 
@@ -79,7 +78,7 @@ std::vector<Key> keys_of_text(std::string_view utf8) {
     const utf8::Step step = utf8::decode(utf8);
     utf8.remove_prefix(step.length == 0 ? 1 : std::min(step.length, utf8.size()));
     if (step.kind != utf8::Step::Kind::character) continue;
-    if (const auto b = cp437::from_unicode(step.cp); b && *b >= 32) keys.push_back(ordinary_key(*b));
+    if (auto key = pc::typed_key(step.cp)) keys.push_back(std::move(*key));
   }
   return keys;
 }

@@ -27,46 +27,46 @@ void write_line(const std::uint8_t* source, const std::uint16_t* column_of, int 
 
 }  // namespace
 
-void Scaler::place(Area area, int text_columns) {
+void Scaler::place(Rect area, int text_columns) {
   if (area == area_ && text_columns == columns_ && !column_of_.empty()) return;
   area_ = area;
   columns_ = text_columns;
-  column_of_ = column_map(area.w, text_columns);
-  line_of_ = line_map(area.h);
+  column_of_ = column_map(area.width(), text_columns);
+  line_of_ = line_map(area.height());
 }
 
-Area Scaler::window_part(const Band& band) const {
+Rect Scaler::window_part(const Rect& part) const {
   const auto span = [](const std::vector<std::uint16_t>& map, int from, int to) {
     const auto lo = std::lower_bound(map.begin(), map.end(), from);
     const auto hi = std::lower_bound(lo, map.end(), to);
     return std::pair{static_cast<int>(lo - map.begin()), static_cast<int>(hi - map.begin())};
   };
-  const auto [y0, y1] = span(line_of_, band.first, band.last);
-  const auto [x0, x1] = span(column_of_, band.left, band.right);
-  return Area{area_.x + x0, area_.y + y0, x1 - x0, y1 - y0};
+  const auto [y0, y1] = span(line_of_, part.top, part.bottom);
+  const auto [x0, x1] = span(column_of_, part.left, part.right);
+  return Rect{area_.left + x0, area_.top + y0, area_.left + x1, area_.top + y1};
 }
 
-Area Scaler::scale(const void* source, std::size_t stride, const Band& band, const Target& target) const {
-  const Area part = window_part(band);
+Rect Scaler::scale(const void* source, std::size_t stride, const Rect& text_part, const Target& target) const {
+  const Rect part = window_part(text_part);
   const auto* src = static_cast<const std::uint8_t*>(source);
   const auto bytes = static_cast<std::size_t>(target.bytes_per_pixel);
-  const std::size_t line_bytes = static_cast<std::size_t>(part.w) * bytes;
-  const std::uint16_t* columns = column_of_.data() + (part.x - area_.x);
+  const std::size_t line_bytes = static_cast<std::size_t>(part.width()) * bytes;
+  const std::uint16_t* columns = column_of_.data() + (part.left - area_.left);
   const std::uint8_t* previous = nullptr;
   int previous_line = -1;
-  for (int y = part.y; y < part.y + part.h; ++y) {
-    const int line = line_of_[static_cast<std::size_t>(y - area_.y)];
+  for (int y = part.top; y < part.bottom; ++y) {
+    const int line = line_of_[static_cast<std::size_t>(y - area_.top)];
     std::uint8_t* out =
-        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::size_t>(part.x) * bytes;
+        target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch + static_cast<std::size_t>(part.left) * bytes;
     if (line == previous_line) {
       std::memcpy(out, previous, line_bytes);
     } else {
       const std::uint8_t* from = src + static_cast<std::size_t>(line) * stride * 4;
       switch (target.bytes_per_pixel) {
-        case 1: write_line<1>(from, columns, part.w, out); break;
-        case 2: write_line<2>(from, columns, part.w, out); break;
-        case 3: write_line<3>(from, columns, part.w, out); break;
-        default: write_line<4>(from, columns, part.w, out); break;
+        case 1: write_line<1>(from, columns, part.width(), out); break;
+        case 2: write_line<2>(from, columns, part.width(), out); break;
+        case 3: write_line<3>(from, columns, part.width(), out); break;
+        default: write_line<4>(from, columns, part.width(), out); break;
       }
     }
     previous = out;

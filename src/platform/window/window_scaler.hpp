@@ -19,19 +19,19 @@ struct Target {
 class Scaler {
  public:
   // Places the text area; the maps are made again only when the place or the mode changed.
-  void place(Area area, int text_columns);
-  const Area& area() const { return area_; }
+  void place(Rect area, int text_columns);
+  const Rect& area() const { return area_; }
 
-  // The part of the window (in window coordinates) that shows a band of the text area.
-  Area window_part(const Band& band) const;
+  // The part of the window (in window coordinates) that shows a part of the text area.
+  Rect window_part(const Rect& part) const;
 
   // Writes that part of the window from the text area's pixels: `source` holds 4-byte values
   // already in the window's format, `stride` values from one scan line to the next (the text
   // area's first dot at source[0]). Returns that part.
-  Area scale(const void* source, std::size_t stride, const Band& band, const Target& target) const;
+  Rect scale(const void* source, std::size_t stride, const Rect& part, const Target& target) const;
 
  private:
-  Area area_{};
+  Rect area_{};
   int columns_ = 0;
   std::vector<std::uint16_t> column_of_;
   std::vector<std::uint16_t> line_of_;

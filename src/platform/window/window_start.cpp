@@ -1,6 +1,5 @@
 #include "platform/window/window_start.hpp"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "platform/window/window_geometry.hpp"
@@ -9,15 +8,10 @@ namespace vz::window {
 
 namespace {
 
-std::string_view env(const char* name) {
-  const char* value = std::getenv(name);
-  return value != nullptr ? value : "";
-}
-
 void say_nothing(void*, int, SDL_LogPriority, const char*) {}
 
 // The drivers to try, or empty when there is nothing to show a window on.
-std::string drivers_to_try() {
+std::string drivers_to_try(const Environment& env) {
   std::string list;
   if (!env("DISPLAY").empty()) list = "x11";
   // The Wayland driver is only tried where a compositor is named: its probe prints a message of
@@ -35,7 +29,7 @@ enum class Failure { none, no_driver, no_memory, other };
 // The window and its memory, for drawing without a graphics library (the window's own memory,
 // shared with the X server where it can be), or else through a texture of the library's choice
 // (Wayland has no window memory of its own).
-SDL_Window* create_window(int scale, bool accelerated, Failure& failure, std::string& reason) {
+SDL_Window* create_window(int scale, const Environment& env, bool accelerated, Failure& failure, std::string& reason) {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated ? "1" : "0");
   failure = Failure::no_driver;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -51,9 +45,9 @@ SDL_Window* create_window(int scale, bool accelerated, Failure& failure, std::st
   }
   SDL_Rect desk{0, 0, 1024, 768};
   SDL_GetDisplayUsableBounds(0, &desk);
-  const Area size = first_window(desk.w, desk.h, scale);
-  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  const Rect size = first_window(desk.w, desk.h, scale);
+  SDL_Window* window = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width(),
+                                        size.height(), SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (window != nullptr && SDL_GetWindowSurface(window) != nullptr) {
     failure = Failure::none;
     return window;
@@ -67,7 +61,7 @@ SDL_Window* create_window(int scale, bool accelerated, Failure& failure, std::st
 
 }  // namespace
 
-SDL_Window* start_window(int scale, std::string& reason) {
+SDL_Window* start_window(int scale, const Environment& env, std::string& reason) {
   SDL_LogSetOutputFunction(say_nothing, nullptr);
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   SDL_SetHint(SDL_HINT_APP_NAME, "Videziza");
@@ -75,7 +69,7 @@ SDL_Window* start_window(int scale, std::string& reason) {
   // rather than arriving as a request to close the window (which ends with status 0).
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (env("SDL_VIDEODRIVER").empty()) {
-    const std::string drivers = drivers_to_try();
+    const std::string drivers = drivers_to_try(env);
     if (drivers.empty()) {
       reason = "DISPLAY is not set";
       return nullptr;
@@ -84,8 +78,8 @@ SDL_Window* start_window(int scale, std::string& reason) {
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, drivers.c_str(), SDL_HINT_OVERRIDE);
   }
   Failure failure = Failure::none;
-  SDL_Window* window = create_window(scale, false, failure, reason);
-  if (failure == Failure::no_memory) window = create_window(scale, true, failure, reason);
+  SDL_Window* window = create_window(scale, env, false, failure, reason);
+  if (failure == Failure::no_memory) window = create_window(scale, env, true, failure, reason);
   if (failure == Failure::no_driver && env("SDL_VIDEODRIVER").empty() && env("WAYLAND_DISPLAY").empty())
     reason = "no X server answers at DISPLAY=" + std::string(env("DISPLAY"));
   return window;

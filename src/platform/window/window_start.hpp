@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "platform/environment.hpp"
+
 namespace vz::window {
 
 // The window's title while the program runs.
@@ -14,6 +16,6 @@ inline constexpr const char* kTitle = "Videziza";
 // window can be opened. The library says nothing on standard error meanwhile. SDL's drivers that
 // show nothing (offscreen, dummy) are taken only when SDL_VIDEODRIVER names them; without it, X11
 // is tried where DISPLAY is set and Wayland where WAYLAND_DISPLAY is.
-SDL_Window* start_window(int scale, std::string& reason);
+SDL_Window* start_window(int scale, const Environment& env, std::string& reason);
 
 }  // namespace vz::window

@@ -9,13 +9,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "pc/text_adapter.hpp"
-#include "platform/fonts/font_dir.hpp"
+#include "platform/fonts/freetype_calls.hpp"
+#include "platform/posix/shared_library.hpp"
 #include "screen/charset.hpp"
 #include "support/temp_folder.hpp"
 
@@ -82,8 +86,7 @@ TEST(BuiltinFonts, DoubleFramesStayDoubleAtEveryHeight) {
     }
     testing::TempFolder folder;
     link_fonts(folder, set.files);
-    testing::FontDir dir(folder.path());
-    const BuiltinFonts fonts = load_builtin_fonts();
+    const BuiltinFonts fonts = load_builtin_fonts(folder.path());
     for (int wanted = 1; wanted <= 51; ++wanted) {
       TextAdapter screen(fonts);
       auto rows = static_cast<std::int16_t>(wanted);
@@ -112,13 +115,11 @@ TEST(BuiltinFonts, TheConsoleFontStandsInForMissingRomFonts) {
     GTEST_FAIL() << "fonts not installed (scripts/packages/build.txt lists the packages)";
   testing::TempFolder folder;
   link_fonts(folder, {kConsoleFont, kRomFolder + "/Px_IBM_EGA8.ttf"});
-  testing::FontDir dir(folder.path());
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts(folder.path());
 
   testing::TempFolder rom_only;
   link_fonts(rom_only, {kRomFolder + "/Px_IBM_EGA8.ttf"});
-  testing::FontDir rom_dir(rom_only.path());
-  const BuiltinFonts ega = load_builtin_fonts();
+  const BuiltinFonts ega = load_builtin_fonts(rom_only.path());
   const BuiltinFonts synthetic = synthetic_fonts();
   EXPECT_EQ(ega.font8x14.glyphs, fonts.font8x14.glyphs) << "the 8 x 14 ROM font is read as it is";
   EXPECT_EQ(ega.font8x16.glyphs, synthetic.font8x16.glyphs) << "nothing stands in for the 8 x 16 font";
@@ -142,8 +143,7 @@ TEST(BuiltinFonts, FontFilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
                                           "default8x16.psfu.gz", "default8x16.psf.gz", "default8x16.psfu",
                                           "default8x16.psf"};
   for (const auto& name : names) ASSERT_EQ(::mkfifo((folder / name).c_str(), 0600), 0);
-  testing::FontDir dir(folder.path());
-  auto loading = std::async(std::launch::async, [] { return load_builtin_fonts(); });
+  auto loading = std::async(std::launch::async, [&folder] { return load_builtin_fonts(folder.path()); });
   if (loading.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
     ADD_FAILURE() << "reading the fonts blocks on a FIFO";
     // Opening the other end lets a blocked open return, so the test can end.
@@ -156,12 +156,96 @@ TEST(BuiltinFonts, FontFilesThatAreNoRegularFilesAreRefusedWithoutBlocking) {
   EXPECT_EQ(fonts.font8x16.glyphs, synthetic_fonts().font8x16.glyphs);
 }
 
+std::string file_bytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+unsigned be16(const std::string& b, std::size_t at) {
+  return static_cast<unsigned>(static_cast<unsigned char>(b[at])) << 8 | static_cast<unsigned char>(b[at + 1]);
+}
+std::size_t be32(const std::string& b, std::size_t at) {
+  return std::size_t{be16(b, at)} << 16 | be16(b, at + 2);
+}
+
+// The offset of a table in a TrueType file.
+std::size_t table(const std::string& font, const char* tag) {
+  for (std::size_t i = 0; i < be16(font, 4); ++i)
+    if (font.compare(12 + 16 * i, 4, tag) == 0) return be32(font, 12 + 16 * i + 8);
+  return 0;
+}
+
+// The TrueType font with the outline of character c taken out (no contours: the glyph draws
+// nothing), as a damaged file loses it.
+std::string without_outline(std::string font, char32_t c) {
+  const FreeTypeCalls* ft = freetype_calls();
+  FT_Library library = nullptr;
+  FT_Face face = nullptr;
+  if (ft == nullptr || ft->init(&library) != 0) return {};
+  unsigned index = 0;
+  if (ft->new_memory_face(library, reinterpret_cast<const FT_Byte*>(font.data()), static_cast<FT_Long>(font.size()), 0,
+                          &face) == 0) {
+    index = ft->get_char_index(face, c);
+    ft->done_face(face);
+  }
+  ft->done(library);
+  const std::size_t head = table(font, "head");
+  const std::size_t loca = table(font, "loca");
+  const std::size_t glyf = table(font, "glyf");
+  if (index == 0 || head == 0 || loca == 0 || glyf == 0) return {};
+  const bool long_offsets = be16(font, head + 50) == 1;
+  const std::size_t at =
+      glyf + (long_offsets ? be32(font, loca + 4 * index) : 2 * std::size_t{be16(font, loca + 2 * index)});
+  font[at] = 0;
+  font[at + 1] = 0;
+  return font;
+}
+
+// A ROM font that a damaged file leaves blank is not used: cut before its letters (FreeType reads
+// such a file, every glyph blank), the console font is the 8 x 16 font and a note says why; one
+// glyph without its outline is taken from the console font, the others from the ROM font.
+TEST(BuiltinFonts, BlankRomGlyphsAreTakenFromTheConsoleFont) {
+  const std::string vga = kRomFolder + "/Px_IBM_VGA8.ttf";
+  if (!fs::exists(kConsoleFont) || !fs::exists(vga))
+    GTEST_FAIL() << "fonts not installed (scripts/packages/build.txt lists the packages)";
+  const auto fonts_of = [](const std::vector<std::string>& targets,
+                           const std::vector<std::pair<std::string, std::string>>& files) {
+    testing::TempFolder folder;
+    link_fonts(folder, targets);
+    for (const auto& [name, bytes] : files) folder.write(name, bytes);
+    return load_builtin_fonts(folder.path()).font8x16;
+  };
+  const Font rom = fonts_of({vga}, {});
+  const Font console = fonts_of({kConsoleFont}, {});
+  const std::string bytes = file_bytes(vga);
+  take_library_notes();
+
+  const Font cut = fonts_of({kConsoleFont}, {{"Px_IBM_VGA8.ttf", bytes.substr(0, bytes.size() / 2)}});
+  EXPECT_EQ(cut.glyphs, console.glyphs);
+  const auto notes = take_library_notes();
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_NE(notes[0].find("Px_IBM_VGA8.ttf draws no letters"), std::string::npos) << notes[0];
+
+  // A letter that the two fonts draw differently, so that the one shown tells where it came from.
+  int letter = 'A';
+  for (int c = 'A'; c <= 'z'; ++c)
+    if (glyph(rom, c) != glyph(console, c)) {
+      letter = c;
+      break;
+    }
+  const std::string damaged = without_outline(bytes, static_cast<char32_t>(letter));
+  ASSERT_FALSE(damaged.empty());
+  const Font completed = fonts_of({kConsoleFont}, {{"Px_IBM_VGA8.ttf", damaged}});
+  for (int c = 1; c < 255; ++c) EXPECT_EQ(glyph(completed, c), glyph(c == letter ? console : rom, c)) << "glyph " << c;
+  EXPECT_NE(glyph(completed, letter), std::vector<std::uint8_t>(16, 0));
+  EXPECT_TRUE(take_library_notes().empty());
+}
+
 TEST(BuiltinFonts, NoReadableFontGivesTheSyntheticSet) {
   testing::TempFolder folder;
   folder.write("default8x16.psf.gz", "not a font");
   folder.write("Px_IBM_VGA8.ttf", "not a font either");
-  testing::FontDir dir(folder.path());
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts(folder.path());
   const BuiltinFonts synthetic = synthetic_fonts();
   EXPECT_EQ(fonts.font8x8.glyphs, synthetic.font8x8.glyphs);
   EXPECT_EQ(fonts.font8x14.glyphs, synthetic.font8x14.glyphs);

@@ -16,7 +16,6 @@
 
 #include "pc/text_adapter.hpp"
 #include "platform/fonts/builtin_fonts.hpp"
-#include "platform/fonts/font_dir.hpp"
 #include "screen/charset.hpp"
 #include "support/temp_folder.hpp"
 
@@ -71,8 +70,7 @@ std::string mismatches(const Font& font, const std::vector<std::uint32_t>& want)
 TEST(RomFonts, EveryGlyphOfEveryHeightMatchesTheSecondReading) {
   if (!rom_fonts_installed())
     GTEST_FAIL() << "fonts-pc and fonts-pc-extra are not installed (scripts/packages/build.txt)";
-  testing::FontDir dir(std::nullopt);
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts({});
   const auto table = read_table();
   ASSERT_EQ(table.size(), 25u);
 

@@ -60,15 +60,52 @@ int number(const std::map<char, std::string>& keys, char name) {
   return it == keys.end() ? 0 : std::stoi(it->second);
 }
 
+// The nearest whole percent of each 8-bit channel value, v x 100 / 255, written out.
+constexpr std::uint8_t kSixelPercent[256] = {
+    0,  0,  1,  1,  2,  2,  2,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,  7,  7,  7,  8,   8,   9,  9,  9,  10,
+    10, 11, 11, 11, 12, 12, 13, 13, 13, 14, 14, 15, 15, 15, 16, 16, 16, 17, 17, 18, 18,  18,  19, 19, 20, 20,
+    20, 21, 21, 22, 22, 22, 23, 23, 24, 24, 24, 25, 25, 25, 26, 26, 27, 27, 27, 28, 28,  29,  29, 29, 30, 30,
+    31, 31, 31, 32, 32, 33, 33, 33, 34, 34, 35, 35, 35, 36, 36, 36, 37, 37, 38, 38, 38,  39,  39, 40, 40, 40,
+    41, 41, 42, 42, 42, 43, 43, 44, 44, 44, 45, 45, 45, 46, 46, 47, 47, 47, 48, 48, 49,  49,  49, 50, 50, 51,
+    51, 51, 52, 52, 53, 53, 53, 54, 54, 55, 55, 55, 56, 56, 56, 57, 57, 58, 58, 58, 59,  59,  60, 60, 60, 61,
+    61, 62, 62, 62, 63, 63, 64, 64, 64, 65, 65, 65, 66, 66, 67, 67, 67, 68, 68, 69, 69,  69,  70, 70, 71, 71,
+    71, 72, 72, 73, 73, 73, 74, 74, 75, 75, 75, 76, 76, 76, 77, 77, 78, 78, 78, 79, 79,  80,  80, 80, 81, 81,
+    82, 82, 82, 83, 83, 84, 84, 84, 85, 85, 85, 86, 86, 87, 87, 87, 88, 88, 89, 89, 89,  90,  90, 91, 91, 91,
+    92, 92, 93, 93, 93, 94, 94, 95, 95, 95, 96, 96, 96, 97, 97, 98, 98, 98, 99, 99, 100, 100,
+};
+
 }  // namespace
 
-ImageTerminal::ImageTerminal(int columns, int rows, int cell_width, int cell_height)
+std::uint8_t sixel_read_back(int percent) {
+  return static_cast<std::uint8_t>((percent * 510 + 100) / 200);
+}
+
+std::uint8_t sixel_shown_level(std::uint8_t channel) {
+  return sixel_read_back(kSixelPercent[channel]);
+}
+
+ImageTerminal::ImageTerminal(int columns, int rows, int cell_width, int cell_height, bool whole_cells)
     : columns_(columns),
       rows_(rows),
       cell_width_(cell_width),
       cell_height_(cell_height),
+      whole_cells_(whole_cells),
       bottom_margin_(rows - 1),
-      canvas_(static_cast<std::size_t>(columns * cell_width * rows * cell_height)) {}
+      canvas_(static_cast<std::size_t>(columns * cell_width * rows * cell_height)),
+      cell_back_(static_cast<std::size_t>(columns * rows)) {}
+
+void ImageTerminal::cell_fill(int row, int column, render::Pixel colour) {
+  const int width = columns_ * cell_width_;
+  for (int y = row * cell_height_; y < (row + 1) * cell_height_; ++y)
+    std::fill_n(canvas_.begin() + y * width + column * cell_width_, cell_width_, colour);
+}
+
+void ImageTerminal::erase_cells(int row, int from_column, int to_column) {
+  for (int c = from_column; c < to_column; ++c) {
+    cell_back_[static_cast<std::size_t>(row * columns_ + c)] = background_;
+    cell_fill(row, c, background_);
+  }
+}
 
 void ImageTerminal::feed(std::string_view bytes) {
   std::size_t i = 0;
@@ -118,7 +155,6 @@ std::size_t ImageTerminal::csi(std::string_view at) {
   const std::vector<int> p = numbers(params);
   const bool private_mode = !params.empty() && params[0] == '?';
   if (private_mode) return i + 1;  // modes: cursor, alternate screen, synchronized update
-  const int width = columns_ * cell_width_;
   switch (f) {
     case 'H':
       row_ = std::clamp(std::max(p[0], 1) - 1, 0, rows_ - 1);
@@ -140,14 +176,10 @@ std::size_t ImageTerminal::csi(std::string_view at) {
         }
       }
       break;
-    case 'K':
-      for (int y = row_ * cell_height_; y < (row_ + 1) * cell_height_; ++y)
-        std::fill(canvas_.begin() + y * width + column_ * cell_width_, canvas_.begin() + (y + 1) * width, background_);
-      break;
+    case 'K': erase_cells(row_, column_, columns_); break;
     case 'J':
-      for (int y = row_ * cell_height_; y < rows_ * cell_height_; ++y)
-        std::fill(canvas_.begin() + y * width + (y < (row_ + 1) * cell_height_ ? column_ * cell_width_ : 0),
-                  canvas_.begin() + (y + 1) * width, background_);
+      erase_cells(row_, column_, columns_);
+      for (int r = row_ + 1; r < rows_; ++r) erase_cells(r, 0, columns_);
       break;
     default: faults_ += std::string("CSI ") + std::string(params) + f + "\n";
   }
@@ -159,12 +191,15 @@ void ImageTerminal::scroll(bool up) {
   const int top = top_margin_ * cell_height_;
   const int bottom = (bottom_margin_ + 1) * cell_height_;
   auto row = [&](int y) { return canvas_.begin() + y * width; };
+  auto cells = [&](int r) { return cell_back_.begin() + r * columns_; };
   if (up) {
     std::copy(row(top + cell_height_), row(bottom), row(top));
-    std::fill(row(bottom - cell_height_), row(bottom), background_);
+    std::copy(cells(top_margin_ + 1), cells(bottom_margin_ + 1), cells(top_margin_));
+    erase_cells(bottom_margin_, 0, columns_);
   } else {
     std::copy_backward(row(top), row(bottom - cell_height_), row(bottom));
-    std::fill(row(top), row(top + cell_height_), background_);
+    std::copy_backward(cells(top_margin_), cells(bottom_margin_), cells(bottom_margin_ + 1));
+    erase_cells(top_margin_, 0, columns_);
   }
 }
 
@@ -198,8 +233,14 @@ void ImageTerminal::sixel(std::string_view body) {
         p.push_back(read_number());
         if (i < body.size() && body[i] == ';') ++i;
       }
+      if (p[0] != 1 || p[1] != 1) faults_ += "pixels that are not square\n";
       image_width = p[2];
       image_height = p[3];
+      if (whole_cells_) {
+        for (int r = row_; r < rows_ && r * cell_height_ < y0 + image_height; ++r)
+          for (int k = column_; k < columns_ && k * cell_width_ < x0 + image_width; ++k)
+            cell_fill(r, k, cell_back_[static_cast<std::size_t>(r * columns_ + k)]);
+      }
     } else if (c == '#') {
       ++i;
       colour = read_number();
@@ -209,9 +250,8 @@ void ImageTerminal::sixel(std::string_view body) {
           ++i;
           p.push_back(read_number());
         }
-        if (p.size() == 4 && p[0] == 2)
-          registers[colour] =
-              render::Pixel{pixels::sixel_level(p[1]), pixels::sixel_level(p[2]), pixels::sixel_level(p[3])};
+        if (p.size() == 4 && p[0] == 2 && p[1] <= 100 && p[2] <= 100 && p[3] <= 100)
+          registers[colour] = render::Pixel{sixel_read_back(p[1]), sixel_read_back(p[2]), sixel_read_back(p[3])};
         else
           faults_ += "colour definition\n";
       }
@@ -263,6 +303,7 @@ void ImageTerminal::kitty(std::string_view body) {
   const std::string_view payload =
       semicolon == std::string_view::npos ? std::string_view{} : body.substr(semicolon + 1);
   std::map<char, std::string> chunk = keys_of(control);
+  if (payload.size() > 4096) faults_ += "kitty chunk of more than 4096 bytes\n";
   if (!kitty_command_.empty()) {
     kitty_payload_ += payload;
     if (number(chunk, 'm') == 1) return;

@@ -1,7 +1,9 @@
 #pragma once
 // A model of a terminal that shows images, for the tests: it reads the bytes the pixels display
 // sends (cursor moves, scroll regions and scrolls, background colour and erases, sixel images, and
-// the kitty graphics commands) and keeps the pixels the terminal would show.
+// the kitty graphics commands) and keeps the pixels the terminal would show. With whole_cells set
+// it shows sixel images as mlterm does: every cell an image touches shows the image's pixels over
+// the cell's background, whatever was drawn in the cell before.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -12,9 +14,15 @@
 
 namespace vz::testing {
 
+// The level a sixel terminal shows for an 8-bit colour channel: a colour definition gives it as the
+// nearest whole percent, which the terminal reads back as the nearest 8-bit level.
+std::uint8_t sixel_shown_level(std::uint8_t channel);
+// The 8-bit level of a sixel colour percent (0 to 100), the nearest.
+std::uint8_t sixel_read_back(int percent);
+
 class ImageTerminal {
  public:
-  ImageTerminal(int columns, int rows, int cell_width, int cell_height);
+  ImageTerminal(int columns, int rows, int cell_width, int cell_height, bool whole_cells = false);
   void feed(std::string_view bytes);
   // What the screen shows: the cells' background colours with the images above them.
   render::Picture screen() const;
@@ -36,11 +44,14 @@ class ImageTerminal {
   void sixel(std::string_view body);
   void kitty(std::string_view body);
   void scroll(bool up);
+  void erase_cells(int row, int from_column, int to_column);
+  void cell_fill(int row, int column, render::Pixel colour);
 
   int columns_;
   int rows_;
   int cell_width_;
   int cell_height_;
+  bool whole_cells_;
   int row_ = 0;
   int column_ = 0;
   int top_margin_ = 0;
@@ -49,6 +60,7 @@ class ImageTerminal {
   // The text layer's pixels (cell backgrounds) with sixel images drawn into them, as sixel
   // terminals do.
   std::vector<render::Pixel> canvas_;
+  std::vector<render::Pixel> cell_back_;  // each cell's background colour, from the last erase
   std::map<std::uint32_t, KittyImage> kitty_images_;
   std::string kitty_command_;  // the keys of a command whose payload comes in chunks
   std::string kitty_payload_;

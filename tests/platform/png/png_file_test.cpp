@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -106,6 +107,21 @@ TEST(PngFile, PaletteAtTheSmallestBitDepthWithThePixelShape) {
   }
 }
 
+// Whatever the picture, the smallest packing is never larger than the fast one (Zopfli's stream
+// can lose to zlib's on a small picture, a filter chosen row by row to no filter), and both read
+// back the same.
+TEST(PngFile, SmallestIsNeverLargerThanFast) {
+  for (const render::Picture& p : {gradient(64, 48), colours(5, 301, 40), colours(16, 97, 90)}) {
+    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+    const std::vector<std::uint8_t> fast = encode(p, 1, Packing::fast);
+    const std::vector<std::uint8_t> smallest = encode(p, 1, Packing::smallest);
+    ASSERT_FALSE(fast.empty());
+    EXPECT_LE(smallest.size(), fast.size());
+    EXPECT_EQ(decode(smallest), p);
+    EXPECT_EQ(decode(fast), p);
+  }
+}
+
 TEST(PngFile, NumberedPicturesTakeTheNextFreeName) {
   testing::TempFolder folder;
   std::ofstream(folder.path() + "/VIDEZ000.PNG") << "kept";
@@ -131,6 +147,29 @@ TEST(PngFile, ExclusiveWriteKeepsAnExistingFile) {
   EXPECT_TRUE(write_file(path, gradient(2, 2), Replace::allowed));
   EXPECT_EQ(read_file(path), gradient(2, 2));
   EXPECT_FALSE(exists(path + ".part"));
+}
+
+// What lies where a careless writer would put its part file (the user's own file, or a link to
+// another file) is left alone when the picture is replaced.
+TEST(PngFile, AReplacedPictureLeavesWhatLiesBesideItAlone) {
+  for (const bool link : {false, true}) {
+    testing::TempFolder folder;
+    std::ofstream(folder / "victim") << "the user's file";
+    const std::string part = folder / "OUT.PNG.part";
+    if (link) {
+      ASSERT_EQ(::symlink((folder / "victim").c_str(), part.c_str()), 0);
+    } else {
+      std::ofstream(part) << "the user's part file";
+    }
+    EXPECT_TRUE(write_file(folder / "OUT.PNG", gradient(2, 2), Replace::allowed));
+    EXPECT_TRUE(write_file(folder / "OUT.PNG", gradient(3, 2), Replace::allowed));
+    EXPECT_EQ(read_file(folder / "OUT.PNG"), gradient(3, 2));
+    EXPECT_EQ(folder.read("victim"), "the user's file") << "link " << link;
+    if (!link) {
+      EXPECT_EQ(folder.read("OUT.PNG.part"), "the user's part file");
+    }
+    EXPECT_EQ(folder.listing().size(), 3u) << "link " << link;
+  }
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ class PrivateCups : public ::testing::Test {
   void print_document(const std::string& queue, const std::vector<std::string>& lines) {
     printer_setting_.emplace("VIDEZIZA_PRINTER", "lp:" + queue);
     HeadlessMachine machine(base_.string());
-    std::unique_ptr<Printer> printer = printer_from_environment();
+    std::unique_ptr<Printer> printer = printer_from_environment(Environment::of(environ));
     Platform pc{machine.console, machine.files,     machine.video, machine.keyboard,
                 *printer,        machine.stopwatch, machine.random};
     Program p(pc);

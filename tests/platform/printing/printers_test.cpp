@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "support/harness.hpp"
 #include "support/scoped_env.hpp"
@@ -19,6 +21,11 @@
 
 namespace vz {
 namespace {
+
+// The environment as the test has set it, as main hands it down.
+Environment here() {
+  return Environment::of(environ);
+}
 
 using testing::ScopedEnv;
 using testing::SmallDisk;
@@ -195,7 +202,7 @@ class FakeSpooler : public ::testing::Test {
 };
 
 TEST_F(FakeSpooler, JobGoesToTheDestinationInUtf8WithItsLineEnds) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "\x84\xC9\xCD\xBB line\r\n\r\n");
   EXPECT_FALSE(submitted()) << "nothing goes to the spooler before the job ends";
@@ -205,7 +212,7 @@ TEST_F(FakeSpooler, JobGoesToTheDestinationInUtf8WithItsLineEnds) {
 }
 
 TEST_F(FakeSpooler, PlainLpUsesTheDefaultDestination) {
-  auto printer = printer_for_setting("lp");
+  auto printer = printer_for_setting("lp", here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   printer->end_job();
@@ -214,27 +221,27 @@ TEST_F(FakeSpooler, PlainLpUsesTheDefaultDestination) {
 }
 
 TEST_F(FakeSpooler, EmptyJobIsNotSubmitted) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   EXPECT_EQ(printer->status(), kReady);
   printer->end_job();
   EXPECT_FALSE(submitted());
 }
 
 TEST_F(FakeSpooler, DestinationThatTakesNoJobsReadsAsTimeOut) {
-  EXPECT_EQ(printer_for_setting("lp:halted")->status(), printer_status::time_out);
-  EXPECT_EQ(printer_for_setting("lp:nowhere")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:halted", here())->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:nowhere", here())->status(), printer_status::time_out);
   ScopedEnv no_default("FAKE_DEFAULT", "no system default destination");
-  EXPECT_EQ(printer_for_setting("lp")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp", here())->status(), printer_status::time_out);
 }
 
 TEST_F(FakeSpooler, DestinationIsOneArgumentNeverAnOptionOrAShellCommand) {
-  auto option = printer_for_setting("lp:-oraw");
+  auto option = printer_for_setting("lp:-oraw", here());
   EXPECT_EQ(option->status(), printer_status::time_out);
   option->send('x');
   option->end_job();
   EXPECT_FALSE(submitted());
 
-  auto shell = printer_for_setting("lp:a;touch pwned");
+  auto shell = printer_for_setting("lp:a;touch pwned", here());
   EXPECT_EQ(shell->status(), kReady);
   send_all(*shell, "x");
   shell->end_job();
@@ -245,7 +252,47 @@ TEST_F(FakeSpooler, DestinationIsOneArgumentNeverAnOptionOrAShellCommand) {
 TEST_F(FakeSpooler, NoLpOnThePathMeansNoPrinter) {
   std::filesystem::remove(folder.path() + "/lp");
   ScopedEnv only_fakes("PATH", folder.path());
-  EXPECT_EQ(printer_for_setting("lp:office")->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here())->status(), printer_status::time_out);
+}
+
+// A print that finds no printer leaves one note, however often it is tried, that says so and how
+// to name one; a printer that is there, or switched off, leaves none.
+TEST_F(FakeSpooler, APrintThatFindsNoPrinterSaysHowToNameOne) {
+  struct Case {
+    const char* setting;
+    bool lp_installed;
+    const char* default_answer;  // what lpstat -d says
+    const char* note;            // a part of the one note, or nullptr for none
+  };
+  for (const Case c :
+       {Case{"lp", false, nullptr, "install cups-client"}, Case{nullptr, false, nullptr, "install cups-client"},
+        Case{"lp", true, "no system default destination", "no default destination"}, Case{"lp", true, nullptr, nullptr},
+        Case{"lp:halted", true, nullptr, nullptr}}) {
+    // Unset, the parallel port comes first, where there is one.
+    if (c.setting == nullptr && ::access("/dev/lp0", W_OK) == 0) continue;
+    if (c.lp_installed) {
+      write_script("lp", "cat > /dev/null\n");
+    } else {
+      std::filesystem::remove(folder.path() + "/lp");
+    }
+    ScopedEnv only_fakes("PATH", c.lp_installed ? folder.path() + ":/bin:/usr/bin" : folder.path());
+    ScopedEnv answer("FAKE_DEFAULT",
+                     c.default_answer != nullptr ? std::optional<std::string>(c.default_answer) : std::nullopt);
+    std::vector<std::string> notes;
+    auto printer = printer_for_setting(c.setting != nullptr ? c.setting : "", here(), {},
+                                       [&notes](std::string text) { notes.push_back(std::move(text)); });
+    printer->status();
+    printer->status();
+    const std::string name = c.setting != nullptr ? c.setting : "(unset)";
+    if (c.note == nullptr) {
+      EXPECT_TRUE(notes.empty()) << name;
+      continue;
+    }
+    ASSERT_EQ(notes.size(), 1u) << name;
+    EXPECT_NE(notes[0].find("no printer was found"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find("VIDEZIZA_PRINTER"), std::string::npos) << notes[0];
+    EXPECT_NE(notes[0].find(c.note), std::string::npos) << notes[0];
+  }
 }
 
 // The scripts that hang note the process id of what hangs: the script itself, or (a wrapper) a
@@ -281,13 +328,13 @@ class HangingSpooler : public FakeSpooler {
 
 TEST_F(HangingSpooler, QueryThatHangsIsStoppedAfterItsTimeOut) {
   hang("lpstat");
-  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here(), kShort)->status(), printer_status::time_out);
   EXPECT_FALSE(still_running("lpstat"));
 }
 
 TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
   hang("lp");
-  auto printer = printer_for_setting("lp:office", kShort);
+  auto printer = printer_for_setting("lp:office", here(), kShort);
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
@@ -296,12 +343,12 @@ TEST_F(HangingSpooler, SubmissionThatHangsIsStoppedAndTheJobReportedLost) {
 
 TEST_F(HangingSpooler, AWrappersOwnChildIsStoppedWithIt) {
   hang_in_child("lpstat");
-  EXPECT_EQ(printer_for_setting("lp:office", kShort)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("lp:office", here(), kShort)->status(), printer_status::time_out);
   EXPECT_FALSE(still_running("lpstat")) << "the query's child outlived the time-out";
 
   write_script("lpstat", "echo 'office accepting requests since Sun 20 Dec 2026'\n");
   hang_in_child("lp");
-  auto printer = printer_for_setting("lp:office", kShort);
+  auto printer = printer_for_setting("lp:office", here(), kShort);
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
@@ -311,7 +358,7 @@ TEST_F(HangingSpooler, AWrappersOwnChildIsStoppedWithIt) {
 TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {
   hang("lp");
   // Only the cancel check can end this wait: the test would take a minute otherwise.
-  auto printer = printer_for_setting("lp:office", {.submit = milliseconds(60000)});
+  auto printer = printer_for_setting("lp:office", here(), {.submit = milliseconds(60000)});
   send_all(*printer, "x\r\n");
   int checks = 0;
   printer->set_cancel_check([&] { return ++checks == 5; });
@@ -322,13 +369,13 @@ TEST_F(HangingSpooler, CancelCheckStopsTheSubmission) {
 
 TEST_F(FakeSpooler, SubmissionThatFailsIsReportedLost) {
   write_script("lp", "cat > /dev/null\nexit 1\n");
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   send_all(*printer, "x\r\n");
   EXPECT_FALSE(printer->end_job());
 }
 
 TEST_F(FakeSpooler, CancelledJobIsNeverSubmitted) {
-  auto printer = printer_for_setting("lp:office");
+  auto printer = printer_for_setting("lp:office", here());
   send_all(*printer, "dropped\r\n");
   printer->cancel_job();
   send_all(*printer, "kept\r\n");
@@ -339,7 +386,7 @@ TEST_F(FakeSpooler, CancelledJobIsNeverSubmitted) {
 TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {
   TempFolder folder;
   const std::string path = folder.path() + "/p.prn";
-  auto printer = printer_for_setting(path.c_str());
+  auto printer = printer_for_setting(path.c_str(), here());
   EXPECT_EQ(printer->status(), kReady);
   send_all(*printer, "ok");
   printer->end_job();
@@ -348,8 +395,9 @@ TEST(PrinterSetting, PathSelectsAFileAndEmptyMeansUnset) {
   // Unset, with neither a port nor a spooler to be found, there is no printer.
   if (::access("/dev/lp0", W_OK) == 0) GTEST_SKIP() << "this machine has a parallel port";
   ScopedEnv no_spooler("PATH", folder.path());
-  EXPECT_EQ(printer_for_setting("")->status(), printer_status::time_out);
-  EXPECT_EQ(printer_for_setting(nullptr)->status(), printer_status::time_out);
+  EXPECT_EQ(printer_for_setting("", here())->status(), printer_status::time_out);
+  EXPECT_EQ(printer_from_environment(Environment({"PATH=" + std::string(here()("PATH"))}))->status(),
+            printer_status::time_out);
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ TEST(GoldenPictures, WholeScreens) {
       {"frames50.png", "TESTS\\FIXTURES\\PICTURES\\FRAMES50.TXT", ""},
       {"blink_off.png", "SAMPLES\\BLINK.TXT", "", render::Phase{false, false}},
   };
-  const BuiltinFonts fonts = load_builtin_fonts();
+  const BuiltinFonts fonts = load_builtin_fonts({});
   for (const Screen& s : screens) {
     SCOPED_TRACE(s.fixture);
     const auto keys = snap::parse_keys(s.keys);
     ASSERT_TRUE(keys);
-    const snap::Snapshot shot = snap::take(VIDEZIZA_SOURCE_DIR, s.command_line, *keys, fonts);
+    const snap::Snapshot shot = snap::take(VIDEZIZA_SOURCE_DIR, read_command_line(s.command_line), *keys, fonts);
     ASSERT_TRUE(shot.at_key_wait);
     EXPECT_EQ(compare_picture(render::render(shot.screen, s.phase), s.fixture), "");
   }

@@ -135,16 +135,36 @@ TEST(Renderer, NinthDotForEveryCode) {
   }
 }
 
-// The VGA BIOS's cursor emulation at every height 8 to 32: the standard underline keeps its two
-// lines at the bottom of the cell, one line above the last from 14-line cells on.
+// The VGA BIOS's cursor emulation at every height 8 to 32, from its rules: the standard underline
+// (start 6, end 7 of an 8-line cell) keeps its thickness at the bottom of the cell, moved up by
+// one line where the cell's last line is past 12.
 TEST(Renderer, StandardCursorLinesAtEveryHeight) {
-  for (int h = 8; h <= 32; ++h) {
-    const int last = h >= 14 ? h - 2 : h - 1;
-    EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, h), (CursorLines{last - 1, last})) << "height " << h;
-  }
-  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 16), (CursorLines{13, 14}));
-  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 14), (CursorLines{11, 12}));
-  EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, 8), (CursorLines{6, 7}));
+  const CursorLines want[] = {
+      {6, 7},   {7, 8},   {8, 9},   {9, 10},  {10, 11}, {11, 12}, {11, 12}, {12, 13}, {13, 14},
+      {14, 15}, {15, 16}, {16, 17}, {17, 18}, {18, 19}, {19, 20}, {20, 21}, {21, 22}, {22, 23},
+      {23, 24}, {24, 25}, {25, 26}, {26, 27}, {27, 28}, {28, 29}, {29, 30},
+  };
+  for (int h = 8; h <= 32; ++h) EXPECT_EQ(cursor_lines(TextAdapter::kCursorStandard, h), want[h - 8]) << "height " << h;
+}
+
+// Shapes that the BIOS's rules treat each their own way, at 8, 9, 14 and 16 lines: an end line of
+// 3 or less is taken as it is (0003); a block of four lines or more that starts below the third
+// line becomes the lower half of the cell (0407); an underline given below an 8-line cell is
+// moved to the bottom of the cell like any other (1010 hex: start and end 16).
+TEST(Renderer, CursorShapesByTheBiosRules) {
+  struct ShapeCase {
+    std::uint16_t shape;
+    int height;
+    CursorLines lines;
+  };
+  const ShapeCase cases[] = {
+      {0x0003, 8, {0, 3}}, {0x0003, 9, {0, 3}}, {0x0003, 14, {0, 3}},   {0x0003, 16, {0, 3}},
+      {0x0407, 8, {4, 7}}, {0x0407, 9, {4, 8}}, {0x0407, 14, {7, 13}},  {0x0407, 16, {8, 15}},
+      {0x1010, 8, {7, 7}}, {0x1010, 9, {8, 8}}, {0x1010, 14, {12, 12}}, {0x1010, 16, {14, 14}},
+  };
+  for (const ShapeCase& c : cases)
+    EXPECT_EQ(cursor_lines(c.shape, c.height), c.lines)
+        << "shape " << std::hex << c.shape << std::dec << " height " << c.height;
 }
 
 // Other shapes as the emulation places them, drawn on their lines, blinking.

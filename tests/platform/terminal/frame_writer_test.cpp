@@ -137,8 +137,9 @@ TEST(FrameWriter, AFadeRewritesTheCellsOfTheChangedColoursToTheEnd) {
   }
 }
 
-// Every SGR of a frame with 24-bit or 256 colours names them before anything else: mlterm reads
-// "38;2;..." or "48;5;..." only where no other parameter comes before it in the SGR.
+// Every SGR of a frame with 24-bit or 256 colours holds colours alone or no colour: mlterm reads
+// "38;2;..." or "48;5;..." only where no other parameter comes before it in the SGR, and ignores a
+// parameter after them.
 TEST(FrameWriter, ColoursComeFirstInEverySgr) {
   for (const ColourDepth depth : {ColourDepth::direct, ColourDepth::indexed}) {
     TextAdapter video;
@@ -161,9 +162,13 @@ TEST(FrameWriter, ColoursComeFirstInEverySgr) {
         else
           words.back() += out[k];
       }
-      // The colours in a row, "38;2;r;g;b" or "48;5;n" each, then only other parameters.
+      // The colours in a row, "38;2;r;g;b" or "48;5;n" each, and nothing after them; or only other
+      // parameters.
       std::size_t k = 0;
       while (k + 1 < words.size() && (words[k] == "38" || words[k] == "48")) k += words[k + 1] == "2" ? 5 : 3;
+      if (k > 0) {
+        EXPECT_EQ(k, words.size()) << out.substr(at + 1, end - at);
+      }
       for (; k < words.size(); ++k) EXPECT_TRUE(words[k] != "38" && words[k] != "48") << out.substr(at + 1, end - at);
     }
     EXPECT_GT(sgrs, 100);

@@ -76,18 +76,18 @@ TEST(ShownPicture, ReportsOnlyTheChangedCellsRows) {
   EXPECT_FALSE(shown.update(video, kNow).any());
   EXPECT_FALSE(shown.stale(video, kNow));
 
-  // Cells 10 and 12 of row 3, and cell 0 of row 4: one band each (their spans differ).
+  // Cells 10 and 12 of row 3, and cell 0 of row 4: one part each (their spans differ).
   video.put(3 * 80 + 10, 'a', 0x07);
   video.put(3 * 80 + 12, 'b', 0x07);
   video.put(4 * 80, 'c', 0x07);
   Change change = shown.update(video, kNow);
   EXPECT_FALSE(change.whole);
-  EXPECT_EQ(change.bands, (std::vector<Band>{{48, 64, 90, 117}, {64, 80, 0, 9}}));
+  EXPECT_EQ(change.parts, (std::vector<Rect>{{90, 48, 117, 64}, {0, 64, 9, 80}}));
 
-  // A scroll of rows 1 to 23: one band, the rectangle's rows, at its width.
+  // A scroll of rows 1 to 23: one part, the rectangle's rows, at its width.
   video.scroll(1, 0, 23, 79, true, 0x07);
   change = shown.update(video, kNow);
-  EXPECT_EQ(change.bands, (std::vector<Band>{{16, 384, 0, 720}}));
+  EXPECT_EQ(change.parts, (std::vector<Rect>{{0, 16, 720, 384}}));
 
   // A palette entry no cell shows changes nothing on the screen.
   video.set_palette(40, 1, 2, 3);

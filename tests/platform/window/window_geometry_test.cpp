@@ -13,44 +13,44 @@ namespace {
 TEST(WindowGeometry, FirstWindowFillsMostOfTheDesktopAtFourThree) {
   struct Case {
     int desk_w, desk_h, scale;
-    Area window, text;  // the window's size, and the text area's place in it
+    Rect window, text;  // the window's size, and the text area's place in it
   };
   const std::vector<Case> cases = {
-      {1920, 1080, 0, {0, 0, 1310, 1000}, {15, 20, 1280, 960}},
-      {1366, 768, 0, {0, 0, 900, 688}, {10, 14, 880, 660}},
-      {800, 600, 0, {0, 0, 736, 562}, {8, 11, 720, 540}},
-      {1920, 1080, 2, {0, 0, 1472, 1124}, {16, 22, 1440, 1080}},
-      {1920, 1080, 1, {0, 0, 736, 416}, {8, 8, 720, 400}},  // scale 1: the picture unscaled
+      {1920, 1080, 0, {0, 0, 1310, 1000}, {15, 20, 1295, 980}},
+      {1366, 768, 0, {0, 0, 900, 688}, {10, 14, 890, 674}},
+      {800, 600, 0, {0, 0, 736, 562}, {8, 11, 728, 551}},
+      {1920, 1080, 2, {0, 0, 1472, 1124}, {16, 22, 1456, 1102}},
+      {1920, 1080, 1, {0, 0, 736, 416}, {8, 8, 728, 408}},  // scale 1: the picture unscaled
   };
   for (const Case& c : cases) {
-    const Area window = first_window(c.desk_w, c.desk_h, c.scale);
-    EXPECT_EQ(window, c.window) << c.desk_w << "x" << c.desk_h << " scale " << c.scale << ": " << window.w << "x"
-                                << window.h;
-    const Area text = text_area_place(window.w, window.h, c.scale);
-    EXPECT_EQ(text, c.text) << c.desk_w << "x" << c.desk_h << ": " << text.x << "," << text.y << " " << text.w << "x"
-                            << text.h;
+    const Rect window = first_window(c.desk_w, c.desk_h, c.scale);
+    EXPECT_EQ(window, c.window) << c.desk_w << "x" << c.desk_h << " scale " << c.scale << ": " << window.width() << "x"
+                                << window.height();
+    const Rect text = text_area_place(window.width(), window.height(), c.scale);
+    EXPECT_EQ(text, c.text) << c.desk_w << "x" << c.desk_h << ": " << text.left << "," << text.top << " "
+                            << text.width() << "x" << text.height();
   }
 }
 
 TEST(WindowGeometry, TextAreaIsTheLargestFourThreeThatLeavesTheBorderAround) {
   for (const auto& [w, h] : std::vector<std::pair<int, int>>{
            {1920, 1080}, {1080, 1920}, {1311, 1001}, {1309, 999}, {640, 480}, {3840, 2160}, {2000, 700}}) {
-    const Area a = text_area_place(w, h, 0);
-    EXPECT_EQ(a.w * 3, a.h * 4) << w << "x" << h;
-    EXPECT_EQ(a.w % 80, 0) << w << "x" << h;
-    EXPECT_EQ(a.x, (w - a.w) / 2) << w << "x" << h;
-    EXPECT_EQ(a.y, (h - a.h) / 2) << w << "x" << h;
+    const Rect a = text_area_place(w, h, 0);
+    EXPECT_EQ(a.width() * 3, a.height() * 4) << w << "x" << h;
+    EXPECT_EQ(a.width() % 80, 0) << w << "x" << h;
+    EXPECT_EQ(a.left, (w - a.width()) / 2) << w << "x" << h;
+    EXPECT_EQ(a.top, (h - a.height()) / 2) << w << "x" << h;
     // The border outside it: at least the PC picture's share (8 dots of 720, 8 lines of 400).
-    EXPECT_GE(a.x * 720, 8 * a.w) << w << "x" << h;
-    EXPECT_GE(a.y * 400, 8 * a.h) << w << "x" << h;
+    EXPECT_GE(a.left * 720, 8 * a.width()) << w << "x" << h;
+    EXPECT_GE(a.top * 400, 8 * a.height()) << w << "x" << h;
     // One step larger would not leave it.
-    const int k = a.w / 80 + 1;
+    const int k = a.width() / 80 + 1;
     EXPECT_TRUE(80 * k + 2 * ((80 * k * 8 + 719) / 720) > w || 60 * k + 2 * ((60 * k * 8 + 399) / 400) > h)
         << w << "x" << h;
   }
   // Scale 1 keeps the picture unscaled, centred, while it fits; smaller windows get the fit.
-  EXPECT_EQ(text_area_place(1000, 600, 1), (Area{140, 100, 720, 400}));
-  EXPECT_EQ(text_area_place(500, 300, 1), (Area{90, 30, 320, 240}));
+  EXPECT_EQ(text_area_place(1000, 600, 1), (Rect{140, 100, 860, 500}));
+  EXPECT_EQ(text_area_place(500, 300, 1), (Rect{90, 30, 410, 270}));
 }
 
 // The columns each dot of the first cell gets.

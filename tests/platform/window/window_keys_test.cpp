@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc/pc_keys.hpp"
+#include "platform/terminal/key_decoder.hpp"
 
 namespace vz::window {
 namespace {
@@ -55,6 +56,28 @@ TEST(WindowKeys, TypedTextInCodePage437) {
   // a umlaut 132, sharp s 225; the euro sign has no code page 437 byte and is dropped.
   EXPECT_EQ(keys_of_text("ä€ß"), (std::vector<Key>{ordinary_key(132), ordinary_key(225)}));
   EXPECT_EQ(keys_of_text("\xff"), std::vector<Key>{});
+}
+
+// The window and the terminal type the same keys for the same characters: "⌂" is 127 in both, a
+// symbol on a control code ("♪" is 13, "←" 27) none in either.
+TEST(WindowKeys, TypedTextGivesTheKeysTheTerminalGives) {
+  struct Case {
+    const char* text;
+    std::vector<Key> want;
+  };
+  const Case cases[] = {
+      {"\u2302", {ordinary_key(127)}}, {"\u266a", {}}, {"\u2190", {}},
+      {"\u00e9", {ordinary_key(130)}}, {"\u20ac", {}}, {"~", {ordinary_key('~')}},
+  };
+  for (const Case& c : cases) {
+    term::KeyDecoder decoder;
+    decoder.feed(c.text);
+    decoder.time_out();
+    std::vector<Key> typed;
+    while (auto key = decoder.next()) typed.push_back(*key);
+    EXPECT_EQ(keys_of_text(c.text), c.want) << c.text;
+    EXPECT_EQ(typed, c.want) << c.text;
+  }
 }
 
 }  // namespace

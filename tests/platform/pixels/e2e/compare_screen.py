@@ -3,25 +3,25 @@ screenshot and prints the share of its pixels that are equal (within TOL per com
 import sys
 import numpy as np
 from PIL import Image
-snap = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(int)
-scr = np.asarray(Image.open(sys.argv[2]).convert('RGB')).astype(int)
+snap = np.asarray(Image.open(sys.argv[1]).convert('RGB')).astype(np.int16)
+scr = np.asarray(Image.open(sys.argv[2]).convert('RGB')).astype(np.int16)
 sx = int(sys.argv[3]) if len(sys.argv) > 3 else 1
 sy = int(sys.argv[4]) if len(sys.argv) > 4 else 1
 tol = int(sys.argv[5]) if len(sys.argv) > 5 else 0
 H, W, _ = snap.shape
 big = np.repeat(np.repeat(snap, sy, axis=0), sx, axis=1)
 bh, bw, _ = big.shape
-best = (-1, None)
-# Coarse search on a grid of sample points, then a full count at the candidates.
+# Coarse search on a grid of sample points, then a full count at the candidates: each sample point
+# is compared at every offset at once (scores[oy, ox]); the first best offset in reading order wins.
 ys = np.linspace(0, bh - 1, 24).astype(int)
 xs = np.linspace(0, bw - 1, 24).astype(int)
-sample = big[np.ix_(ys, xs)]
-for oy in range(0, scr.shape[0] - bh + 1):
-    for ox in range(0, scr.shape[1] - bw + 1):
-        part = scr[np.ix_(ys + oy, xs + ox)]
-        score = np.sum(np.all(np.abs(part - sample) <= tol, axis=2))
-        if score > best[0]:
-            best = (score, (ox, oy))
+ny, nx = scr.shape[0] - bh + 1, scr.shape[1] - bw + 1
+scores = np.zeros((ny, nx), dtype=int)
+for y in ys:
+    for x in xs:
+        scores += np.all(np.abs(scr[y:y + ny, x:x + nx] - big[y, x]) <= tol, axis=2)
+at = np.unravel_index(np.argmax(scores), scores.shape)
+best = (scores[at], (int(at[1]), int(at[0])))
 # The samples can miss a shift of a pixel or two (doubled pixels, a border of one colour): the
 # neighbours of the best offset are compared whole too.
 best_equal = None

@@ -28,7 +28,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb 200 259 900x620x24 "$work/xvfb.log"
+start_xvfb 900x620x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"
@@ -39,7 +39,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-# Runs the viewer in a terminal: start_terminal KIND ARGS..., KIND xterm-vt340, xterm-vt220 or kitty.
+# Runs the viewer in a terminal: start_terminal KIND ARGS..., KIND xterm-vt340, xterm-vt220, kitty
+# or mlterm.
 start_terminal() {
   local kind=$1
   shift
@@ -50,6 +51,11 @@ start_terminal() {
       xterm -ti "${kind#xterm-}" -fa "DejaVu Sans Mono" -fs 10 -geometry 100x30+0+0 \
         -e bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" &
       ;;
+    mlterm)
+      # Cells of about 10 x 19 pixels: text rows of 16, 9 and 8 lines lie across cell edges.
+      mlterm --fontsize 16 -geometry 80x26+0+0 \
+        -e bash -c '"$@" 2>viewer.err; echo $? >viewer.status' run "${run[@]}" >mlterm.log 2>&1 &
+      ;;
     kitty)
       LIBGL_ALWAYS_SOFTWARE=1 kitty -o font_size=10 -o initial_window_width=820 -o initial_window_height=540 \
         -o remember_window_size=no -o enable_audio_bell=no \
@@ -58,14 +64,29 @@ start_terminal() {
   esac
   term_pid=$!
   rm -f viewer.status
-  sleep 1
+  wait_for_viewer || true
+}
+
+# Waits (at most 10 s) until the viewer runs in the terminal with its keyboard raw, so that keys
+# pressed from then on reach it; false when the terminal ended or the viewer never got there.
+wait_for_viewer() {
+  local shell pid tty
+  for _ in $(seq 500); do
+    kill -0 "$term_pid" 2>/dev/null || return 1
+    shell=$(pgrep -x -P "$term_pid" bash | head -1 || true)
+    pid=${shell:+$(pgrep -P "$shell" | head -1 || true)}
+    tty=${pid:+$(readlink "/proc/$pid/fd/0" 2>/dev/null || true)}
+    [ -n "$tty" ] && stty -F "$tty" -a 2>/dev/null | grep -q -- '-icanon' && return 0
+    sleep 0.02
+  done
+  return 1
 }
 
 stop_terminal() {
   xdotool key Escape
-  for _ in $(seq 50); do
+  for _ in $(seq 500); do
     [ -e viewer.status ] && break
-    sleep 0.1
+    sleep 0.01
   done
   kill "$term_pid" 2>/dev/null || true
   wait "$term_pid" 2>/dev/null || true
@@ -78,14 +99,16 @@ check() {
   local name=$1 tolerance=$2 keys=$3
   shift 3
   "$snap" ${keys:+-k "$keys"} -o "$name-snap.png" "$@"
-  local result share
-  for _ in $(seq 20); do
-    sleep 0.5
+  local result share started
+  started=$(date +%s%N)
+  while :; do
     import -window root "$name.png"
     result=$(/usr/bin/python3 "$here/compare_screen.py" "$name-snap.png" "$name.png" 1 1 "$tolerance")
     share=${result##*equal }
     share=${share%\%*}
     /usr/bin/python3 -c "import sys; sys.exit(0 if float('$share') >= 99.0 else 1)" && break
+    [ $(($(date +%s%N) - started)) -lt 10000000000 ] || break
+    sleep 0.05
   done
   echo "$name: $result"
   /usr/bin/python3 -c "import sys; sys.exit(0 if float('$share') >= 99.0 else 1)" || fail "$name: $result"
@@ -94,7 +117,7 @@ check() {
 # Sixel in xterm as a VT340.
 start_terminal xterm-vt340 MERU.HLP
 check xterm-first 1 "" MERU.HLP
-for _ in 1 2 3 4 5; do xdotool key Down; sleep 0.2; done
+xdotool key --delay 50 Down Down Down Down Down
 check xterm-down 1 "down,down,down,down,down" MERU.HLP
 xdotool key Next
 check xterm-page 1 "down,down,down,down,down,pgdn" MERU.HLP
@@ -114,12 +137,36 @@ if command -v kitty >/dev/null; then
     echo "kitty cannot start here: skipped"
   else
     check kitty-first 0 "" MERU.HLP
-    for _ in 1 2 3; do xdotool key Down; sleep 0.2; done
+    xdotool key --delay 50 Down Down Down
     check kitty-down 0 "down,down,down" MERU.HLP
     xdotool key Next
     check kitty-page 0 "down,down,down,pgdn" MERU.HLP
     stop_terminal
   fi
+fi
+
+# Sixel in mlterm, which shows an image cell by cell: after every kind of step, at 25, 43 and 50
+# rows.
+if command -v mlterm >/dev/null; then
+  for document in MERU.HLP SAMPLES/ROWS43.TXT SAMPLES/ROWS50.TXT; do
+    start_terminal mlterm "$document"
+    if ! kill -0 "$term_pid" 2>/dev/null; then
+      echo "mlterm cannot start here: skipped ($(head -c 200 mlterm.log))"
+      break
+    fi
+    name=mlterm-$(basename "$document" | tr 'A-Z.' 'a-z-')
+    check "$name-first" 1 "" "$document"
+    keys=""
+    for key in down pgdn end home; do
+      xdotool key "$(case $key in down) echo Down ;; pgdn) echo Next ;; end) echo End ;; home) echo Home ;; esac)"
+      keys=${keys:+$keys,}$key
+      check "$name-$key" 1 "$keys" "$document"
+    done
+    stop_terminal
+  done
+  [ -s viewer.err ] && fail "a note on standard error in mlterm: $(cat viewer.err)"
+else
+  echo "mlterm is not installed: its part skipped (apt-get install mlterm)"
 fi
 
 # No images (xterm as a VT220): the text display, and the note after the end.

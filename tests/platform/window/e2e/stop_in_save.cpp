@@ -1,6 +1,7 @@
 // Loaded into the viewer with LD_PRELOAD: the process stops itself (SIGSTOP) right after its first
-// write to a file whose name VIDEZIZA_STOP_AFTER_WRITING gives, so that a test can send a signal
-// at the moment a save has begun and not finished, however fast the save would run.
+// write to a file whose name VIDEZIZA_STOP_AFTER_WRITING gives ("*": any file but standard output
+// and standard error), so that a test can send a signal at the moment a save has begun and not
+// finished, however fast the save would run.
 #include <dlfcn.h>
 #include <signal.h>
 #include <unistd.h>
@@ -16,6 +17,11 @@ extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
   const ssize_t written = real(fd, bytes, count);
   const char* name = std::getenv("VIDEZIZA_STOP_AFTER_WRITING");
   if (stopped || written <= 0 || name == nullptr) return written;
+  if (std::strcmp(name, "*") == 0 && fd > 2) {
+    stopped = true;
+    raise(SIGSTOP);
+    return written;
+  }
   char link[64];
   char path[4096];
   std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);

@@ -23,7 +23,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-start_xvfb 140 199 1280x1024x24 "$work/xvfb.log"
+start_xvfb 1280x1024x24 "$work/xvfb.log"
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"
@@ -97,6 +97,13 @@ press_and_compare "h" "pgdn,down,down,up,down,down,down,h" panel MERU.HLP
 xdotool key --window "$wid" Print
 for _ in $(seq 50); do [ -s VIDEZ000.PNG ] && break; sleep 0.05; done
 [ -s VIDEZ000.PNG ] && same VIDEZ000.PNG "$work/panel-want.png" || fail "Print Screen did not write the screen to VIDEZ000.PNG"
+# The title says which picture was written, for a moment.
+for _ in $(seq 50); do
+  title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
+  [[ "$title" == *VIDEZ000.PNG* ]] && break
+  sleep 0.02
+done
+[[ "$title" == *VIDEZ000.PNG* ]] || fail "the title does not name the picture written: '$title'"
 xdotool key --window "$wid" --delay 50 Escape Escape
 for _ in $(seq 100); do
   title=$(xdotool getwindowname "$wid" 2>/dev/null || true)
@@ -114,6 +121,8 @@ viewer_pid=""
 # The final text is written to standard output too, as the terminal display writes it.
 grep -qF "Videziza - start it with a file name" "$work/viewer.log" ||
   fail "the end text was not written to standard output"
+grep -qF "videziza: the screen was written to VIDEZ000.PNG" "$work/viewer.log" ||
+  fail "no note after the end names the picture Print Screen wrote"
 
 # 2. A 40-column document with Alt+X to leave; closing the finished window ends it.
 "$snap" -o "$work/cols40-want.png" -- SAMPLES/COLS40.TXT
@@ -149,6 +158,34 @@ viewer_pid=""
 grep -qF "NOSUCH.TXT was not found; shown instead: MERU.HLP" "$work/viewer.log" ||
   fail "closing the window lost the note on what was shown instead"
 
+# 3b. Closing the window while the spooler's lp takes a print job stops lp with the viewer.
+mkdir -p "$work/bin"
+printf '#!/bin/sh\ncase "$1" in -d) echo "system default destination: fake";; *) echo "fake accepting requests since now";; esac\n' >"$work/bin/lpstat"
+printf '#!/bin/sh\necho $$ >"%s/lp.pid"\nexec sleep 60\n' "$work" >"$work/bin/lp"
+chmod +x "$work/bin/lpstat" "$work/bin/lp"
+launcher=(env "PATH=$work/bin:$PATH" VIDEZIZA_PRINTER=lp:fake)
+start_viewer "$work/rows50-want.png" SAMPLES/ROWS50.TXT
+launcher=()
+xdotool key --window "$wid" --delay 100 p Return
+for _ in $(seq 200); do [ -s "$work/lp.pid" ] && break; sleep 0.02; done
+if [ -s "$work/lp.pid" ]; then
+  "$close_window" "$wid"
+  status=0
+  wait "$viewer_pid" || status=$?
+  viewer_pid=""
+  [ "$status" = 0 ] || fail "exit status $status after the close button during a print"
+  # Gone, or a zombie that nobody reaps in this container (waited for, at most 2 s).
+  for _ in $(seq 100); do
+    lp_state=$(cut -d' ' -f3 "/proc/$(cat "$work/lp.pid")/stat" 2>/dev/null || echo gone)
+    [ "$lp_state" = gone ] || [ "$lp_state" = Z ] && break
+    sleep 0.02
+  done
+  [ "$lp_state" = gone ] || [ "$lp_state" = Z ] || fail "lp outlived the viewer whose window was closed ($lp_state)"
+  kill "$(cat "$work/lp.pid")" 2>/dev/null || true
+else
+  fail "the print never started lp"
+fi
+
 # 4. A signal in the middle of a save leaves no file. The viewer stops itself right after the
 # first write of the save (stop_in_save, preloaded); then it is sent the signal and let go on.
 python3 -c '
@@ -162,8 +199,7 @@ for sig in TERM HUP; do
     "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
   start_viewer "$work/big-want.png" BIG.TXT
   launcher=()
-  xdotool key --window "$wid" s
-  sleep 0.2
+  press_and_compare s s prompt BIG.TXT
   xdotool type --window "$wid" "$name"
   xdotool key --window "$wid" Return
   for _ in $(seq 200); do
@@ -182,15 +218,45 @@ for sig in TERM HUP; do
   [ -e "$name" ] && fail "SIG$sig in a save left the cut file $name ($(stat -c %s "$name") of $full bytes)"
 done
 
+# 4b. A signal in the middle of Print Screen leaves no picture, neither VIDEZ000.PNG nor the file
+# on its way.
+launcher=(env "LD_PRELOAD=$stop_in_save" "VIDEZIZA_STOP_AFTER_WRITING=*"
+  "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0")
+mkdir PRINT && cp BIG.TXT PRINT/ && cd PRINT
+start_viewer "$work/big-want.png" BIG.TXT
+launcher=()
+xdotool key --window "$wid" Print
+for _ in $(seq 200); do
+  [ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] && break
+  sleep 0.02
+done
+[ "$(cut -d' ' -f3 "/proc/$viewer_pid/stat" 2>/dev/null)" = T ] || fail "Print Screen: the viewer did not stop in its write"
+kill -TERM "$viewer_pid"
+kill -CONT "$viewer_pid"
+status=0
+wait "$viewer_pid" || status=$?
+viewer_pid=""
+[ "$status" = $((128 + 15)) ] || fail "SIGTERM in Print Screen: exit status $status"
+left=$(ls -A | grep -vx BIG.TXT || true)
+[ -z "$left" ] && cd "$work" || { cd "$work"; fail "SIGTERM in Print Screen left: $left"; }
+
 # 5. Past the file-size limit the save fails (no file, no end by SIGXFSZ) and the viewer goes on.
 launcher=(bash -c 'ulimit -f 40 && exec "$0" "$@"')
 start_viewer "$work/big-want.png" BIG.TXT
 launcher=()
-xdotool key --window "$wid" s
-sleep 0.2
+press_and_compare s s prompt BIG.TXT
 xdotool type --window "$wid" LIMIT.TXT
+"$snap" -k s,text:LIMIT.TXT -o "$work/named.png" -- BIG.TXT
+for _ in $(seq 100); do
+  import -window "$wid" "$work/now.png" 2>/dev/null && same "$work/now.png" "$work/named.png" && break
+  sleep 0.02
+done
 xdotool key --window "$wid" Return
-sleep 0.5
+# The failure's message replaces the name typed (or the window is gone, should the viewer end).
+for _ in $(seq 250); do
+  import -window "$wid" "$work/now.png" 2>/dev/null && same "$work/now.png" "$work/named.png" || break
+  sleep 0.02
+done
 kill -0 "$viewer_pid" 2>/dev/null || fail "a save past the file-size limit ended the viewer"
 [ -e LIMIT.TXT ] && fail "a save past the file-size limit left $(stat -c %s LIMIT.TXT) bytes"
 xdotool key --window "$wid" --delay 100 x Escape

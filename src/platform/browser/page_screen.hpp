@@ -1,0 +1,35 @@
+#pragma once
+// What the page shows of the screen, worked out without the browser: the part of the picture that
+// changed, the blink phase as far as it shows, and the screen's characters as text.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "pc/text_adapter.hpp"
+#include "platform/render/renderer.hpp"
+
+namespace vz::browser {
+
+// The changed part of two pictures of one size: the rows from top to bottom (exclusive) and the
+// columns from left to right (exclusive); empty when they are equal.
+struct Dirty {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+  bool empty() const { return right <= left || bottom <= top; }
+  friend bool operator==(const Dirty&, const Dirty&) = default;
+};
+Dirty changed_part(const render::Picture& before, const render::Picture& after);
+
+// The phase as far as it shows on this screen: a phase of what the screen does not show (blinking
+// text where nothing blinks, the cursor where it is hidden) stays on.
+render::Phase visible_phase(const TextAdapter& video, render::Phase phase);
+// When the screen next changes by blinking alone after now_us; 0 when nothing on it blinks.
+std::uint64_t next_visible_change_us(const TextAdapter& video, std::uint64_t now_us);
+
+// The screen's characters, row after row, as UTF-8 glyphs (code page 437's symbols for the
+// control bytes, a blank for 0 and 255).
+std::vector<std::string> screen_rows(const TextAdapter& video);
+
+}  // namespace vz::browser

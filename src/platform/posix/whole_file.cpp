@@ -1,0 +1,174 @@
+#include "platform/posix/whole_file.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+#include "platform/posix/exit_guard.hpp"
+
+namespace vz {
+
+namespace {
+
+// The unplaced file, for remove_unplaced: plain data the signal handler reads. `armed` is stored
+// after the path, with a signal fence between, so a handler sees a whole path.
+struct Unplaced {
+  char path[4096] = {};
+  volatile sig_atomic_t armed = 0;
+};
+Unplaced g_unplaced;
+
+void fence() {
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+// The exit guard's ending hook. Async-signal-safe.
+void remove_unplaced() {
+  if (g_unplaced.armed == 0) return;
+  fence();
+  ::unlink(g_unplaced.path);
+  g_unplaced.armed = 0;
+}
+
+void disarm() {
+  g_unplaced.armed = 0;
+  fence();
+}
+
+// The folder's part of a path, with its separator: "" for a bare name.
+std::string folder_part(const std::string& path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// Holds off the ending signals while the file and its note for the hook are made together.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    const sigset_t ending = ending_signals();
+    ::sigprocmask(SIG_BLOCK, &ending, &before_);
+  }
+  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+};
+
+// Gives the file `to` its name without replacing anything there: renameat2's no-replace, or, on a
+// file system without it, a second link and the first one removed.
+bool rename_no_replace(const char* from, const char* to) {
+  if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return false;
+  if (::link(from, to) != 0) return false;
+  ::unlink(from);
+  return true;
+}
+
+}  // namespace
+
+std::optional<WholeFile> WholeFile::create(const std::string& folder) {
+  if (g_unplaced.armed != 0) return std::nullopt;
+  std::string prefix = folder.empty() || folder == "." ? std::string() : folder;
+  if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+  if (prefix.size() + 64 >= sizeof g_unplaced.path) return std::nullopt;
+  if (!add_ending_hook(remove_unplaced)) return std::nullopt;
+  const EndingSignalsHeld held;
+  static unsigned counter = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, ".videziza-%d-%u.part", static_cast<int>(::getpid()), counter++);
+    std::string path = prefix + name;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return std::nullopt;
+    }
+    std::memcpy(g_unplaced.path, path.c_str(), path.size() + 1);
+    fence();
+    g_unplaced.armed = 1;
+    WholeFile file(fd, prefix, std::move(path));
+    file.owned_ = true;
+    return file;
+  }
+  return std::nullopt;
+}
+
+WholeFile::WholeFile(WholeFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)),
+      folder_(std::move(other.folder_)),
+      path_(std::move(other.path_)),
+      closed_(other.closed_),
+      owned_(std::exchange(other.owned_, false)) {}
+
+WholeFile::~WholeFile() {
+  give_up();
+}
+
+void WholeFile::give_up() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!owned_) return;
+  owned_ = false;
+  ::unlink(path_.c_str());
+  disarm();
+}
+
+bool WholeFile::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      give_up();
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+Placed WholeFile::place(const std::string& name, Placing placing) {
+  if (!owned_) return Placed::failed;
+  if (!closed_) {
+    closed_ = true;
+    const bool ok = ::close(std::exchange(fd_, -1)) == 0;
+    if (!ok) {
+      give_up();
+      return Placed::failed;
+    }
+  }
+  const std::string target = folder_ + name;
+  if (placing == Placing::replace) {
+    if (::rename(path_.c_str(), target.c_str()) != 0) {
+      give_up();
+      return Placed::failed;
+    }
+  } else if (!rename_no_replace(path_.c_str(), target.c_str())) {
+    if (errno == EEXIST) return Placed::name_taken;
+    give_up();
+    return Placed::failed;
+  }
+  owned_ = false;
+  disarm();
+  return Placed::done;
+}
+
+bool write_whole_file(const std::string& path, std::span<const std::uint8_t> bytes, Placing placing) {
+  const auto slash = path.rfind('/');
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  std::optional<WholeFile> file = WholeFile::create(folder_part(path));
+  return file && file->write(bytes) && file->place(name, placing) == Placed::done;
+}
+
+}  // namespace vz
