@@ -132,7 +132,8 @@ bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
   inside_.resize(static_cast<std::size_t>(geo_.shown_rows) * kInsideColumns);
   row_composed_.assign(static_cast<std::size_t>(geo_.shown_rows), 0);
   border_ = TermCell{kBlankGlyph, 0, state_.border, false};
-  for (std::size_t c = 0; c < 16; ++c) {
+  // The slots' codes follow the colour state alone.
+  for (std::size_t c = 0; changed && c < 16; ++c) {
     slot_codes_[c] = state_.fg[c];
     slot_codes_[kBackgroundSlots + c] = state_.bg[c];
     slot_codes_[kConsoleBlinkSlots + c] = state_.bg[c] | 8;

@@ -29,7 +29,8 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   columns_ = columns;
   const bool look_changed = layout_.lay_out(video, rows_, columns_);
   wanted_row_ = -1;
-  slots_mapped_ = false;
+  // The slots' codes change with the look; a full redraw forgets every code.
+  if (full || look_changed) slots_mapped_ = false;
   row_shown_.resize(static_cast<std::size_t>(columns_));
   row_wanted_.resize(static_cast<std::size_t>(columns_));
   // A change of colours, border, blinking or geometry touches every row.
