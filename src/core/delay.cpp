@@ -1,7 +1,5 @@
 #include "core/delay.hpp"
 
-#include <cmath>
-
 #include "core/program.hpp"
 
 namespace vz {
@@ -27,10 +25,13 @@ std::uint16_t measure(Stopwatch& stopwatch, std::uint16_t LOOPS) {
   // 16 bits hold at most 65534 iterations that the counting loop can finish; a loop too fast to
   // measure gives the largest unit.
   if (MILISEC <= 0.0F) return 65534;
-  const double units = std::ceil(static_cast<double>(LOOPS) / static_cast<double>(MILISEC));
-  if (units < 1.0) return 1;
+  const double units = static_cast<double>(LOOPS) / static_cast<double>(MILISEC);
   if (units > 65534.0) return 65534;
-  return static_cast<std::uint16_t>(units);
+  // Raised to a whole number: the quotient is positive and below the limit here.
+  auto whole = static_cast<std::uint32_t>(units);
+  if (static_cast<double>(whole) < units) ++whole;
+  if (whole < 1) return 1;
+  return static_cast<std::uint16_t>(whole);
 }
 
 }  // namespace

@@ -1,12 +1,10 @@
 #include "directives/numbers.hpp"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cwchar>
 #include <limits>
 #include <string>
-#include <system_error>
 
 #include "pc/upper_case.hpp"
 
@@ -93,19 +91,14 @@ double read_decimal(std::string_view text, std::size_t pos) {
   canonical += 'e';
   canonical += std::to_string(exponent);
   double value = 0;
-#if defined(__cpp_lib_to_chars)
-  const auto result = std::from_chars(canonical.data(), canonical.data() + canonical.size(), value);
-  const bool out_of_range = result.ec == std::errc::result_out_of_range;
-#else
-  // A C++ library without the floating-point from_chars: the C library's reader (its wide form,
-  // which needs no process header) reads the same digits, with no decimal point for the locale to
-  // change, and a result beyond a double, rounded to zero or to infinity, is out of range as
-  // from_chars reports it.
+  // The C library's reader (its wide form, which needs no process header) reads the digits, with
+  // no decimal point for the locale to change; a result beyond a double, rounded to zero or to
+  // infinity, is out of range. (The C++ library's from_chars for doubles would bring the maths
+  // library into the viewer for its rounding mode, and some C++ libraries lack it.)
   const std::wstring wide(canonical.begin(), canonical.end());
   errno = 0;
   value = std::wcstod(wide.c_str(), nullptr);
   const bool out_of_range = errno == ERANGE && (value == 0.0 || std::isinf(value));
-#endif
   if (out_of_range) {
     // The number of significant digits plus the exponent tells on which side it fell.
     const long magnitude = static_cast<long>(digits.size()) + exponent;
@@ -114,6 +107,7 @@ double read_decimal(std::string_view text, std::size_t pos) {
   return negative ? -value : value;
 }
 
+// The whole part toward zero, limited to 16 bits; NaN gives 0.
 std::int16_t saturate_int16(double whole) {
   if (std::isnan(whole)) return 0;
   if (whole >= 32767) return 32767;
@@ -216,18 +210,21 @@ std::int16_t round_to_int16(double value) {
   if (std::isnan(value)) return 0;
   if (value >= 32767) return 32767;
   if (value <= -32768) return -32768;
-  const double below = std::floor(value);
-  const double rest = value - below;
-  double whole = below;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0)) whole = below + 1;
-  return saturate_int16(whole);
+  // The value lies between the limits here, so its whole part fits in 64 bits.
+  auto below = static_cast<std::int64_t>(value);
+  if (static_cast<double>(below) > value) --below;
+  const double rest = value - static_cast<double>(below);
+  std::int64_t whole = below;
+  if (rest > 0.5 || (rest == 0.5 && below % 2 != 0)) whole = below + 1;
+  return saturate_int16(static_cast<double>(whole));
 }
 
 std::int16_t NUMIN(std::string_view value) {
   for (const Word& word : kWords) {
     if (word.text == value) return word.value;
   }
-  if (value.find('%') != std::string_view::npos) return saturate_int16(std::trunc(read_number(value) * 63 / 100));
+  // A percentage of 63 drops its fraction: the conversion to 16 bits cuts toward zero.
+  if (value.find('%') != std::string_view::npos) return saturate_int16(read_number(value) * 63 / 100);
   return round_to_int16(read_number(value));
 }
 

@@ -1,7 +1,6 @@
 #include "effects/screensaver.hpp"
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "core/delay.hpp"
@@ -47,7 +46,8 @@ constexpr std::array<std::uint8_t, 256> kNextStage = [] {
 constexpr int kPassesPerUnit = 100;
 
 int random_below(Random& random, int n) {
-  return static_cast<int>(std::floor(random.next() * n));
+  // The product is never negative, so cutting toward zero is the floor.
+  return static_cast<int>(random.next() * n);
 }
 
 }  // namespace

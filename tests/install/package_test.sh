@@ -87,7 +87,8 @@ for package in $packages; do
     # does not see those): Depends must name their packages by hand, or the viewer's package that
     # this one depends on.
     while read -r soname; do
-      path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib { print $NF; exit }')
+      # (awk reads to the end: ldconfig cut off by a closed pipe would fail the pipeline.)
+      path=$(ldconfig -p | awk -v lib="$soname" '$1 == lib && !found { print $NF; found = 1 }')
       [ -n "$path" ] || fail "$soname, opened by $(basename "$program"), is not installed here"
       owner=$(dpkg -S "$path" 2>/dev/null || dpkg -S "$(readlink -f "$path")" 2>/dev/null || true)
       owner=${owner%%:*}
