@@ -1,6 +1,7 @@
 #include "platform/terminal/frame_layout.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -10,7 +11,10 @@ namespace vz::term {
 
 namespace {
 
-constexpr char32_t kFullBlock = 0x2588;
+constexpr std::uint8_t kFullBlockByte = 0xDB;     // █
+constexpr std::uint8_t kSingleStrokeByte = 0xC4;  // ─
+constexpr std::uint8_t kDoubleStrokeByte = 0xCD;  // ═
+constexpr std::uint8_t kBlankByte = 0x20;
 constexpr int kPcScreenColumns = 80;  // terminal columns of both PC modes (40 cells are two wide)
 constexpr int kBorderSlot = 32;
 
@@ -27,25 +31,24 @@ bool holds(std::string_view set, std::uint8_t ch) {
   return set.find(static_cast<char>(ch)) != std::string_view::npos;
 }
 
-TermCell make_cell(char32_t glyph, ColourCode fg, ColourCode bg, bool blink) {
-  if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, bg, false};
-  return TermCell{glyph, fg, bg, blink};
-}
-
 std::string size_text(int columns, int rows, const char* between) {
   return std::to_string(columns) + between + std::to_string(rows);
 }
 
 }  // namespace
 
+std::pair<std::uint8_t, std::uint8_t> wide_cell_bytes(std::uint8_t ch) {
+  if (ch == kLeftHalfBlock) return {kFullBlockByte, kBlankByte};
+  if (ch == kRightHalfBlock) return {kBlankByte, kFullBlockByte};
+  if (holds(kFullWidth, ch)) return {ch, ch};
+  if (holds(kSingleStrokeRight, ch)) return {ch, kSingleStrokeByte};
+  if (holds(kDoubleStrokeRight, ch)) return {ch, kDoubleStrokeByte};
+  return {ch, kBlankByte};
+}
+
 std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch) {
-  const char32_t g = cp437::glyph(ch);
-  if (ch == kLeftHalfBlock) return {kFullBlock, kBlankGlyph};
-  if (ch == kRightHalfBlock) return {kBlankGlyph, kFullBlock};
-  if (holds(kFullWidth, ch)) return {g, g};
-  if (holds(kSingleStrokeRight, ch)) return {g, U'\u2500'};
-  if (holds(kDoubleStrokeRight, ch)) return {g, U'\u2550'};
-  return {g, kBlankGlyph};
+  const auto [left, right] = wide_cell_bytes(ch);
+  return {cp437::glyph(left), cp437::glyph(right)};
 }
 
 FrameLayout::FrameLayout(TerminalTraits traits) : traits_(traits) {
@@ -123,77 +126,96 @@ bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
       geo_.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2) : std::max(0, (columns_ - kPcScreenColumns) / 2);
 
   cells_ = video.save_cells();
-  wanted_.resize(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_));
-  row_composed_.assign(static_cast<std::size_t>(rows_), 0);
+  const int pc_width = geo_.dwl ? columns_ / 2 : columns_;
+  inside_start_ = std::min(geo_.column_offset, pc_width);
+  inside_span_ = std::min(state_.columns * (geo_.wide ? 2 : 1), pc_width - inside_start_);
+  inside_.resize(static_cast<std::size_t>(geo_.shown_rows) * kInsideColumns);
+  row_composed_.assign(static_cast<std::size_t>(geo_.shown_rows), 0);
+  border_ = TermCell{kBlankGlyph, 0, state_.border, false};
+  // The slots' codes follow the colour state alone.
+  for (std::size_t c = 0; changed && c < 16; ++c) {
+    slot_codes_[c] = state_.fg[c];
+    slot_codes_[kBackgroundSlots + c] = state_.bg[c];
+    slot_codes_[kConsoleBlinkSlots + c] = state_.bg[c] | 8;
+  }
+  slot_codes_[kBlankForegroundSlot] = 0;
+  slot_codes_[kPlainSlot] = kOneColourFlag;
+  slot_codes_[kReversedSlot] = kOneColourReversed;
+  notice_text_.clear();
+  if (geo_.notice) {
+    // The size notice: the size the screen needs and the size the terminal has, in the PC's
+    // reverse video, shortened where the terminal is narrow.
+    const std::string needed = size_text(kPcScreenColumns, state_.rows, " x ");
+    const std::string there = size_text(columns_, rows_, " x ");
+    notice_text_ = " The screen needs " + needed + ", the terminal has " + there;
+    if (static_cast<int>(notice_text_.size()) > columns_)
+      notice_text_ = size_text(kPcScreenColumns, state_.rows, "x") + ">" + size_text(columns_, rows_, "x");
+  }
   return changed;
 }
 
-void FrameLayout::compose_notice(TermCell* out) const {
-  // The size notice: the size the screen needs and the size the terminal has, in the PC's reverse
-  // video, shortened where the terminal is narrow.
-  const std::string needed = size_text(kPcScreenColumns, state_.rows, " x ");
-  const std::string there = size_text(columns_, rows_, " x ");
-  std::string text = " The screen needs " + needed + ", the terminal has " + there;
-  if (static_cast<int>(text.size()) > columns_)
-    text = size_text(kPcScreenColumns, state_.rows, "x") + ">" + size_text(columns_, rows_, "x");
-  for (int c = 0; c < columns_; ++c) {
-    const char32_t glyph =
-        c < static_cast<int>(text.size()) ? static_cast<char32_t>(text[static_cast<std::size_t>(c)]) : kBlankGlyph;
-    out[c] = make_cell(glyph, notice_fg_, notice_bg_, false);
-  }
-}
-
-TermCell FrameLayout::compose_cell(Cell cell, char32_t glyph) const {
+FrameLayout::PackedCell FrameLayout::compose_cell(Cell cell, std::uint8_t glyph) const {
   // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
   const int background = background_colour(cell.attr, state_.blinking);
   const int foreground = cell.attr & 15;
-  const bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+  bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+  int bg = kBackgroundSlots + background;
   if (traits_.one_colour) {
     const auto b = static_cast<std::size_t>(background);
     const unsigned f = 1u << foreground;
     // A glyph in the colour of its background shows nothing on the PC either.
-    if ((state_.same[b] & f) != 0) glyph = kBlankGlyph;
-    const ColourCode bg = (state_.lighter[b] & f) != 0 ? kOneColourReversed : kOneColourFlag;
-    return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg, blink);
+    if ((state_.same[b] & f) != 0) glyph = kBlankByte;
+    bg = (state_.lighter[b] & f) != 0 ? kReversedSlot : kPlainSlot;
+  } else if (traits_.depth == ColourDepth::pc16 && blink) {
+    // The console's blink is its attribute bit 7, which its background colour code carries: a
+    // blank of a blinking cell has it too, as on the PC (a console showing bit 7 as a bright
+    // background would otherwise draw the row striped).
+    bg = kConsoleBlinkSlots + background;
+    blink = false;
   }
-  ColourCode bg = state_.bg[static_cast<std::size_t>(background)];
-  // The console's blink is its attribute bit 7, which its background colour code carries: a blank
-  // of a blinking cell has it too, as on the PC (a console showing bit 7 as a bright background
-  // would otherwise draw the row striped).
-  if (traits_.depth == ColourDepth::pc16 && blink)
-    return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg | 8, false);
-  return make_cell(glyph, state_.fg[static_cast<std::size_t>(foreground)], bg, blink);
+  // Blanks are kept with foreground 0 and no blinking, since neither shows on a blank.
+  if (glyphs_[glyph] == kBlankGlyph)
+    return PackedCell{kBlankByte, kBlankForegroundSlot, static_cast<std::uint8_t>(bg), 0};
+  return PackedCell{glyph, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(bg),
+                    static_cast<std::uint8_t>(blink ? 1 : 0)};
 }
 
-void FrameLayout::compose_row(int r) {
-  TermCell* out = wanted_.data() + static_cast<std::ptrdiff_t>(r) * columns_;
-  row_composed_[static_cast<std::size_t>(r)] = 1;
-  const TermCell border{kBlankGlyph, 0, state_.border, false};
-  if (geo_.notice && r == rows_ - 1) {
-    compose_notice(out);
-    return;
-  }
-  const int p = pc_row_of(r);
-  if (p < 0) {
-    std::fill_n(out, columns_, border);
-    return;
-  }
-  const int width = row_width(r);
-  const int scale = geo_.wide ? 2 : 1;
-  const int start = std::min(geo_.column_offset, width);
-  const int inside = std::min(state_.columns * scale, width - start);
-  std::fill_n(out, start, border);
+void FrameLayout::compose_row(int p) {
+  PackedCell* out = inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
+  row_composed_[static_cast<std::size_t>(p)] = 1;
   const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(p) * state_.columns;
-  for (int c = 0; c < inside; ++c) {
-    const Cell cell = row[c / scale];
-    char32_t glyph = glyphs_[cell.ch];
-    if (scale == 2) {
-      const auto halves = wide_cell_glyphs(cell.ch);
-      glyph = (c % 2 == 0) ? halves.first : halves.second;
-    }
-    out[start + c] = compose_cell(cell, glyph);
+  if (!geo_.wide) {
+    for (int c = 0; c < inside_span_; ++c) out[c] = compose_cell(row[c], row[c].ch);
+    return;
   }
-  std::fill(out + start + inside, out + width, border);
+  for (int c = 0; c < inside_span_; ++c) {
+    const Cell cell = row[c / 2];
+    const auto halves = wide_cell_bytes(cell.ch);
+    out[c] = compose_cell(cell, c % 2 == 0 ? halves.first : halves.second);
+  }
+}
+
+void FrameLayout::row_cells(int r, TermCell* out) {
+  const int width = row_width(r);
+  const int p = pc_row_of(r);
+  if (p < 0 || (geo_.notice && r == rows_ - 1)) {
+    for (int c = 0; c < columns_; ++c) out[c] = at(r, c);
+    return;
+  }
+  if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
+  const PackedCell* inside = inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
+  std::fill_n(out, inside_start_, border_);
+  TermCell* to = out + inside_start_;
+  const int span = inside_span_;
+  const char32_t* glyphs = glyphs_.data();
+  const ColourCode* codes = slot_codes_.data();
+  for (int c = 0; c < span; ++c) {
+    const PackedCell k = inside[c];
+    // Built whole and copied whole: the writer reads the row's cells back as wholes at once.
+    const TermCell cell{glyphs[k.glyph], codes[k.fg], codes[k.bg], k.blink != 0};
+    std::memcpy(static_cast<void*>(to + c), &cell, sizeof cell);
+  }
+  std::fill(out + inside_start_ + inside_span_, out + width, border_);
   std::fill(out + width, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
 }
 

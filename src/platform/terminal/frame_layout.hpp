@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +51,8 @@ enum class LineWidth : std::uint8_t { single, wide };
 // glyphs continue into the right half so that frames and bars stay unbroken, the half blocks
 // cover the half they name, and everything else leaves the right half blank.
 std::pair<char32_t, char32_t> wide_cell_glyphs(std::uint8_t ch);
+// The same as the code page 437 bytes whose glyphs they are.
+std::pair<std::uint8_t, std::uint8_t> wide_cell_bytes(std::uint8_t ch);
 
 class FrameLayout {
  public:
@@ -91,11 +94,41 @@ class FrameLayout {
   // The cells of terminal row r: half the columns on a double-width line.
   int row_width(int r) const { return geo_.dwl && pc_row_of(r) >= 0 ? columns_ / 2 : columns_; }
   LineWidth line_width(int r) const { return geo_.dwl && pc_row_of(r) >= 0 ? LineWidth::wide : LineWidth::single; }
-  // The cell terminal row r should show at column c (composed with its row when first asked for).
-  const TermCell& at(int r, int c) {
-    if (!row_composed_[static_cast<std::size_t>(r)]) compose_row(r);
-    return wanted_[static_cast<std::size_t>(r) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(c)];
+  // The cell terminal row r should show at column c (a PC row's cells composed when first asked for).
+  TermCell at(int r, int c) {
+    if (c >= row_width(r)) return TermCell{kDeadGlyph, 0, 0, false};
+    if (geo_.notice && r == rows_ - 1) return notice_cell(c);
+    const int p = pc_row_of(r);
+    if (p < 0 || c < inside_start_ || c >= inside_start_ + inside_span_) return border_;
+    if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
+    const PackedCell k =
+        inside_[static_cast<std::size_t>(p) * kInsideColumns + static_cast<std::size_t>(c - inside_start_)];
+    return TermCell{glyphs_[k.glyph], slot_codes_[k.fg], slot_codes_[k.bg], k.blink != 0};
   }
+  // The cells of terminal row r, all of its columns (past a double-width line's end, dead cells).
+  void row_cells(int r, TermCell* out);
+  // A composed cell of the PC screen: its glyph as a code page 437 byte, its colours as slots of
+  // slot_code().
+  struct PackedCell {
+    std::uint8_t glyph = 0x20;
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+    std::uint8_t blink = 0;
+  };
+  // The slots: the 16 foregrounds, the 16 backgrounds, the 16 backgrounds with the console's blink
+  // bit, the foreground of a blank, and the one-colour backgrounds.
+  static constexpr int kSlots = 51;
+  ColourCode slot_code(int slot) const { return slot_codes_[static_cast<std::size_t>(slot)]; }
+  char32_t glyph_of(std::uint8_t byte) const { return glyphs_[byte]; }
+  // The composed cells of PC row p, inside_span() of them.
+  const PackedCell* packed_row(int p) {
+    if (!row_composed_[static_cast<std::size_t>(p)]) compose_row(p);
+    return inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
+  }
+  // Where a PC row's own cells lie in its terminal row: the columns from inside_start() on, for
+  // inside_span() columns; the border fills the rest of the row on either side.
+  int inside_start() const { return inside_start_; }
+  int inside_span() const { return inside_span_; }
   // The terminal row and column of the adapter's cursor, where it is visible on the terminal.
   std::optional<std::pair<int, int>> cursor_position(const TextAdapter& video) const;
 
@@ -123,11 +156,25 @@ class FrameLayout {
     ColourCode code = 0;
   };
 
+  static constexpr int kBackgroundSlots = 16;
+  static constexpr int kConsoleBlinkSlots = 32;
+  static constexpr int kBlankForegroundSlot = 48;
+  static constexpr int kPlainSlot = 49;
+  static constexpr int kReversedSlot = 50;
+  static constexpr std::size_t kInsideColumns = 80;
+
   ColourState colour_state(const TextAdapter& video);
   ColourCode code_of(int slot, Rgb666 value, bool background, bool blinking);
-  void compose_row(int r);
-  void compose_notice(TermCell* out) const;
-  TermCell compose_cell(Cell cell, char32_t glyph) const;
+  void compose_row(int p);
+  TermCell notice_cell(int c) const {
+    const char32_t glyph =
+        c < static_cast<int>(notice_text_.size())
+            ? static_cast<char32_t>(static_cast<unsigned char>(notice_text_[static_cast<std::size_t>(c)]))
+            : kBlankGlyph;
+    if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, notice_bg_, false};
+    return TermCell{glyph, notice_fg_, notice_bg_, false};
+  }
+  PackedCell compose_cell(Cell cell, std::uint8_t glyph) const;
 
   TerminalTraits traits_;
   std::array<char32_t, 256> glyphs_{};  // the code page 437 glyph table, at hand for every cell
@@ -141,7 +188,14 @@ class FrameLayout {
   ColourState state_;
   bool laid_out_ = false;
   std::vector<Cell> cells_;
-  std::vector<TermCell> wanted_;
+  // The border's cell, the size notice's text, and the colour of every slot.
+  TermCell border_;
+  std::string notice_text_;
+  std::array<ColourCode, kSlots> slot_codes_{};
+  int inside_start_ = 0;
+  int inside_span_ = 0;
+  // The PC rows the terminal shows, composed: 80 cells a row (a 40-column cell is two).
+  std::vector<PackedCell> inside_;
   std::vector<char> row_composed_;
 };
 

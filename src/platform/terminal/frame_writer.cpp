@@ -1,19 +1,14 @@
 #include "platform/terminal/frame_writer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 #include "platform/terminal/escapes.hpp"
 
 namespace vz::term {
-
-namespace {
-
-// A cell whose look the terminal does not say: it differs from every wanted cell.
-constexpr char32_t kUnknown = 0xFFFFFFFF;
-
-}  // namespace
 
 // A PC row whose adapter cells are those it was last drawn from shows the right thing already; the
 // border and notice rows change only with the colours and the geometry.
@@ -33,6 +28,11 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   rows_ = rows;
   columns_ = columns;
   const bool look_changed = layout_.lay_out(video, rows_, columns_);
+  wanted_row_ = -1;
+  // The slots' codes change with the look; a full redraw forgets every code.
+  if (full || look_changed) slots_mapped_ = false;
+  row_shown_.resize(static_cast<std::size_t>(columns_));
+  row_wanted_.resize(static_cast<std::size_t>(columns_));
   // A change of colours, border, blinking or geometry touches every row.
   const bool every_row = full || look_changed || last_cells_.size() != layout_.cells().size();
   row_dirty_.assign(static_cast<std::size_t>(rows_), every_row ? 1 : 0);
@@ -52,6 +52,7 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   draw_changes(out);
   place_cursor(out, video);
   last_cells_ = layout_.cells();
+  wanted_row_ = -1;
   if (out.size() <= kTearBytes) return out;
   std::string framed;
   framed.reserve(out.size() + esc::kBeginSync.size() + esc::kEndSync.size());
@@ -66,8 +67,10 @@ void FrameWriter::start_full_redraw(std::string& out) {
   std::vector<std::pair<ColourCode, int>> counts;
   for (int r = 0; r < rows_; ++r) {
     const int width = row_width(r);
+    layout_.row_cells(r, row_wanted_.data());
+    wanted_row_ = r;
     for (int c = 0; c < width; ++c) {
-      const ColourCode bg = wanted_at(r, c).bg;
+      const ColourCode bg = row_wanted_[static_cast<std::size_t>(c)].bg;
       if (!erasable(bg)) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == bg; });
       if (it == counts.end())
@@ -106,10 +109,15 @@ void FrameWriter::start_full_redraw(std::string& out) {
   cursor_row_ = 0;
   cursor_column_ = 0;
   cursor_known_ = true;
-  shown_.assign(static_cast<std::size_t>(rows_) * static_cast<std::size_t>(columns_),
-                TermCell{kBlankGlyph, 0, bg, false});
+  slots_.clear();
+  slots_.resize(static_cast<std::size_t>(rows_));
+  mid_.assign(static_cast<std::size_t>(rows_) * kMidColumns, ShownCell{});
+  codes_.clear();
   shown_row_.resize(static_cast<std::size_t>(rows_));
-  for (int r = 0; r < rows_; ++r) shown_row_[static_cast<std::size_t>(r)] = r;
+  for (int r = 0; r < rows_; ++r) {
+    shown_row_[static_cast<std::size_t>(r)] = r;
+    show_uniform(r, TermCell{kBlankGlyph, 0, bg, false});
+  }
   slot_line_.assign(static_cast<std::size_t>(rows_), LineWidth::single);
   valid_ = true;
   drawn_ = true;
@@ -145,10 +153,10 @@ void FrameWriter::fill_for_scroll(std::string& out, int fill_row, int from, int 
     pen_first_[static_cast<std::size_t>(fill_row)] = 1;
     return;
   }
-  const TermCell* first = nullptr;
-  for (int c = from; c < to && first == nullptr; ++c)
-    if (wanted_at(fill_row, c).glyph != kBlankGlyph) first = &wanted_at(fill_row, c);
-  if (first != nullptr && first->bg == fill)
+  std::optional<TermCell> first;
+  for (int c = from; c < to && !first; ++c)
+    if (const TermCell cell = wanted_at(fill_row, c); cell.glyph != kBlankGlyph) first = cell;
+  if (first && first->bg == fill)
     use_colours(out, *first);
   else
     use_background(out, fill);
@@ -224,7 +232,7 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
   // A line that scrolls in is single-width and blank in the background an erase gives.
   slot_line_[slot_of(fill_row)] = LineWidth::single;
-  std::fill_n(&shown_at(fill_row, 0), columns_, blank_fill);
+  show_uniform(fill_row, blank_fill);
 }
 
 bool FrameWriter::scroll_in_margins(std::string& out, const ScrollRecord& s, int top, int bottom, int fill_row) {
@@ -270,19 +278,11 @@ bool FrameWriter::scroll_in_margins(std::string& out, const ScrollRecord& s, int
   out += s.up ? esc::kIndex : esc::kReverseIndex;
 
   // The rows' cells between the margins move; those beside them stay where they are.
-  const auto width = static_cast<std::size_t>(columns_);
-  std::vector<TermCell> beside;
-  beside.reserve(static_cast<std::size_t>(bottom - top + 1) * width);
-  for (int r = top; r <= bottom; ++r) beside.insert(beside.end(), &shown_at(r, 0), &shown_at(r, 0) + columns_);
-  const auto first_row = shown_row_.begin() + top;
-  const auto last_row = shown_row_.begin() + bottom + 1;
-  std::rotate(first_row, s.up ? first_row + 1 : last_row - 1, last_row);
-  for (int r = top; r <= bottom; ++r) {
-    const TermCell* kept = beside.data() + static_cast<std::size_t>(r - top) * width;
-    std::copy(kept, kept + left, &shown_at(r, 0));
-    std::copy(kept + right + 1, kept + columns_, &shown_at(r, right + 1));
-  }
-  std::fill(&shown_at(fill_row, left), &shown_at(fill_row, right) + 1, blank_fill);
+  if (s.up)
+    for (int r = top; r < bottom; ++r) move_between(r, r + 1, left, right);
+  else
+    for (int r = bottom; r > top; --r) move_between(r, r - 1, left, right);
+  fill_between(fill_row, left, right, blank_fill);
   return true;
 }
 
@@ -306,9 +306,12 @@ void FrameWriter::set_line(std::string& out, int r) {
   cursor_known_ = false;
   // A line whose width changes may show anything: an erase of a double-width line, for one, leaves
   // the right half of the single-width line as it was.
-  const int width = row_width(r);
-  std::fill_n(&shown_at(r, 0), columns_, TermCell{kUnknown, 0, 0, false});
-  std::fill(&shown_at(r, 0) + width, &shown_at(r, 0) + columns_, TermCell{kDeadGlyph, 0, 0, false});
+  ShownRow& shown = slots_[slot_of(r)];
+  shown.whole.reset();
+  shown.left = TermCell{kUnknown, 0, 0, false};
+  shown.start = row_width(r);
+  shown.span = 0;
+  shown.end = shown.start;
   have = want;
 }
 
@@ -316,6 +319,9 @@ void FrameWriter::draw_changes(std::string& out) {
   for (int r = 0; r < rows_; ++r) {
     if (!row_dirty_[static_cast<std::size_t>(r)]) continue;
     set_line(out, r);
+    expand(r, row_shown_.data());
+    layout_.row_cells(r, row_wanted_.data());
+    wanted_row_ = r;
     // A row that scrolled in, filled in the pen's background, gets the cells the pen draws first:
     // each colour is then set once.
     if (pen_first_[static_cast<std::size_t>(r)]) {
@@ -327,12 +333,13 @@ void FrameWriter::draw_changes(std::string& out) {
     } else {
       draw_row(out, r, false, 0, row_width(r));
     }
+    pack(r, row_shown_.data(), true);
   }
 }
 
 void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int width) {
-  const TermCell* wanted = &wanted_at(r, 0);
-  const TermCell* shown = &shown_at(r, 0);
+  const TermCell* wanted = row_wanted_.data();
+  TermCell* shown = row_shown_.data();
   const bool to_row_end_possible = width == row_width(r);
   int c = from;
   while (c < width) {
@@ -357,7 +364,7 @@ void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int
           out += esc::kEraseToLineEnd;
         else
           esc::append_erase_cells(out, end - c);
-        std::fill(&shown_at(r, c), &shown_at(r, c) + (end - c), want);
+        std::fill(shown + c, shown + end, want);
       } else {
         for (int k = c; k < end; ++k) {
           if (shown[k] == want) continue;
@@ -374,6 +381,185 @@ void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int
     put_glyph(out, want);
     ++c;
   }
+}
+
+void FrameWriter::show_uniform(int r, const TermCell& cell) {
+  ShownRow& shown = slots_[slot_of(r)];
+  shown.whole.reset();
+  shown.left = cell;
+  shown.start = columns_;
+  shown.span = 0;
+  shown.end = columns_;
+}
+
+void FrameWriter::expand(int r, TermCell* out) const {
+  const ShownRow& shown = slots_[slot_of(r)];
+  if (shown.whole) {
+    std::copy_n(shown.whole.get(), columns_, out);
+    return;
+  }
+  std::fill_n(out, shown.start, shown.left);
+  const ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
+  const ColourCode* codes = codes_.data();
+  TermCell* to = out + shown.start;
+  const int span = shown.span;
+  for (int c = 0; c < span; ++c) {
+    // Built whole and copied whole: the row's cells are read back as wholes at once.
+    const ShownCell k = mid[c];
+    const TermCell cell{k.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(k.glyph), codes[k.fg & ~kBlinkBit],
+                        codes[k.bg], (k.fg & kBlinkBit) != 0};
+    std::memcpy(static_cast<void*>(to + c), &cell, sizeof cell);
+  }
+  std::fill(out + shown.start + shown.span, out + shown.end, shown.right);
+  std::fill(out + shown.end, out + columns_, TermCell{kDeadGlyph, 0, 0, false});
+}
+
+void FrameWriter::pack(int r, const TermCell* cells, bool drawn) {
+  ShownRow& shown = slots_[slot_of(r)];
+  // A PC row as the layout places the screen in it; any other row as one cell.
+  const bool screen_row = layout_.pc_row_of(r) >= 0 && !(layout_.geometry().notice && r == rows_ - 1);
+  const int end = slot_line_[slot_of(r)] == LineWidth::wide ? columns_ / 2 : columns_;
+  const int start = screen_row ? layout_.inside_start() : end;
+  const int span = screen_row ? layout_.inside_span() : 0;
+  bool fits = start + span <= end && span <= static_cast<int>(kMidColumns);
+  for (int c = 1; fits && c < start; ++c) fits = cells[c] == cells[0];
+  for (int c = start + span + 1; fits && c < end; ++c) fits = cells[c] == cells[start + span];
+  for (int c = end; fits && c < columns_; ++c) fits = cells[c] == TermCell{kDeadGlyph, 0, 0, false};
+  for (int c = start; fits && c < start + span; ++c) fits = cells[c].glyph < 0xFFFF || cells[c].glyph == kUnknown;
+  if (!fits) {
+    if (!shown.whole) shown.whole = std::make_unique<TermCell[]>(static_cast<std::size_t>(columns_));
+    std::copy_n(cells, columns_, shown.whole.get());
+    return;
+  }
+  shown.whole.reset();
+  shown.left = start > 0 ? cells[0] : TermCell{};
+  shown.right = start + span < end ? cells[start + span] : TermCell{};
+  shown.start = start;
+  shown.span = span;
+  shown.end = end;
+  if (span == 0) return;
+  ShownCell* mid = mid_.data() + slot_of(r) * kMidColumns;
+  if (drawn && map_slots()) {
+    const FrameLayout::PackedCell* from = layout_.packed_row(layout_.pc_row_of(r));
+    const std::uint8_t* index = slot_index_.data();
+    for (int c = 0; c < span; ++c) {
+      const FrameLayout::PackedCell k = from[c];
+      const auto fg = static_cast<std::uint8_t>(index[k.fg] | (k.blink != 0 ? kBlinkBit : 0));
+      mid[c] = ShownCell{static_cast<char16_t>(layout_.glyph_of(k.glyph)), fg, index[k.bg]};
+    }
+    return;
+  }
+  // Neighbours mostly share their colours: those of the cell before need no looking up.
+  const TermCell* from = cells + start;
+  ShownCell colours = to_shown(from[0]);
+  ColourCode fg_code = from[0].fg;
+  ColourCode bg_code = from[0].bg;
+  for (int c = 0; c < span; ++c) {
+    const TermCell cell = from[c];
+    if (cell.fg != fg_code || cell.bg != bg_code) {
+      colours = to_shown(cell);
+      fg_code = cell.fg;
+      bg_code = cell.bg;
+    }
+    const std::uint8_t fg = colours.fg & ~kBlinkBit;
+    const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
+    mid[c] = ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), colours.bg};
+  }
+}
+
+void FrameWriter::move_between(int to, int from, int left, int right) {
+  const ShownRow& source = slots_[slot_of(from)];
+  ShownRow& target = slots_[slot_of(to)];
+  const int span = right - left + 1;
+  if (!source.whole && !target.whole && source.start == left && source.span == span && target.start == left &&
+      target.span == span) {
+    std::copy_n(mid_.data() + slot_of(from) * kMidColumns, span, mid_.data() + slot_of(to) * kMidColumns);
+    return;
+  }
+  std::vector<TermCell> source_cells(static_cast<std::size_t>(columns_));
+  expand(from, source_cells.data());
+  expand(to, row_shown_.data());
+  std::copy(source_cells.begin() + left, source_cells.begin() + right + 1, row_shown_.begin() + left);
+  pack(to, row_shown_.data());
+}
+
+void FrameWriter::fill_between(int r, int left, int right, const TermCell& cell) {
+  const ShownRow& shown = slots_[slot_of(r)];
+  if (!shown.whole && shown.start == left && shown.span == right - left + 1) {
+    std::fill_n(mid_.data() + slot_of(r) * kMidColumns, shown.span, to_shown(cell));
+    return;
+  }
+  expand(r, row_shown_.data());
+  std::fill(row_shown_.begin() + left, row_shown_.begin() + right + 1, cell);
+  pack(r, row_shown_.data());
+}
+
+FrameWriter::ShownCell FrameWriter::to_shown(const TermCell& cell) {
+  const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
+  const unsigned drops = drops_;
+  std::uint8_t fg = code_index(cell.fg);
+  const std::uint8_t bg = code_index(cell.bg);
+  // Codes dropped to make room for the background's move the foreground's.
+  if (drops_ != drops) fg = code_index(cell.fg);
+  return ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), bg};
+}
+
+// Looks up the index of every colour slot of the layout, and says whether all are valid still.
+bool FrameWriter::map_slots() {
+  if (slots_mapped_ && slot_drops_ == drops_) return true;
+  // Room for every slot's code, so that looking them up drops no code looked up before.
+  if (codes_.size() + FrameLayout::kSlots > kMaxCodes) drop_unused_codes();
+  const unsigned drops = drops_;
+  for (int slot = 0; slot < FrameLayout::kSlots; ++slot)
+    slot_index_[static_cast<std::size_t>(slot)] = code_index(layout_.slot_code(slot));
+  slots_mapped_ = drops_ == drops;
+  slot_drops_ = drops_;
+  return slots_mapped_;
+}
+
+std::uint8_t FrameWriter::code_index(ColourCode code) {
+  // The index a code had when last looked for, by a hash of the code, saves the search.
+  std::uint8_t& hint = code_hints_[(code ^ (code >> 7) ^ (code >> 15) ^ (code >> 23)) & (kCodeHints - 1)];
+  if (hint < codes_.size() && codes_[hint] == code) return hint;
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
+    if (codes_[i] == code) {
+      hint = static_cast<std::uint8_t>(i);
+      return hint;
+    }
+  }
+  if (codes_.size() == kMaxCodes) drop_unused_codes();
+  codes_.push_back(code);
+  hint = static_cast<std::uint8_t>(codes_.size() - 1);
+  return hint;
+}
+
+void FrameWriter::drop_unused_codes() {
+  // Every slot's cells count, also those of a row being packed that still hold its old codes.
+  ++drops_;
+  std::array<bool, kMaxCodes> used{};
+  auto each_cell = [this](auto&& f) {
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
+      if (slots_[slot].whole) continue;
+      ShownCell* mid = mid_.data() + slot * kMidColumns;
+      for (int c = 0; c < slots_[slot].span; ++c) f(mid[c]);
+    }
+  };
+  each_cell([&](const ShownCell& cell) {
+    used[cell.fg & ~kBlinkBit] = true;
+    used[cell.bg] = true;
+  });
+  std::array<std::uint8_t, kMaxCodes> moved{};
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < codes_.size(); ++i) {
+    if (!used[i]) continue;
+    moved[i] = static_cast<std::uint8_t>(kept);
+    codes_[kept++] = codes_[i];
+  }
+  codes_.resize(kept);
+  each_cell([&](ShownCell& cell) {
+    cell.fg = static_cast<std::uint8_t>(moved[cell.fg & ~kBlinkBit] | (cell.fg & kBlinkBit));
+    cell.bg = moved[cell.bg];
+  });
 }
 
 std::string FrameWriter::reset() const {

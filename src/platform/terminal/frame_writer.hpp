@@ -4,7 +4,9 @@
 // pen, cursor and scroll region), writes only what differs, moving rows with terminal scrolls
 // where the adapter scrolled. Pure: bytes out, no I/O, so tests can feed the output to a terminal
 // emulator.
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +18,9 @@ namespace vz::term {
 
 class FrameWriter {
  public:
+  // A cell whose look the terminal does not say: it differs from every wanted cell.
+  static constexpr char32_t kUnknown = 0xFFFFFFFF;
+
   static constexpr int kMaxRows = FrameLayout::kMaxRows;
   static constexpr int kMaxColumns = FrameLayout::kMaxColumns;
   // A frame of more bytes than this is framed by synchronized-update marks (DECSET 2026). A
@@ -50,6 +55,13 @@ class FrameWriter {
   void allow_margins(bool allowed) { margins_allowed_ = allowed; }
 
  private:
+  // A cell of the PC screen's columns: its glyph (kUnknown as 0xFFFF) and its colour codes as
+  // indices into codes_, the foreground's top bit for blinking.
+  struct ShownCell {
+    char16_t glyph = u' ';
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+  };
   struct Pen {
     ColourCode fg = 0;
     ColourCode bg = 0;
@@ -101,10 +113,28 @@ class FrameWriter {
   bool pen_fits(const TermCell& cell) const;
   void put_glyph(std::string& out, const TermCell& cell);
   std::size_t slot_of(int row) const { return static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)]); }
-  TermCell& shown_at(int row, int column) {
-    return shown_[slot_of(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+  // The cell terminal row r should show at column c: from the row in hand while it is drawn.
+  TermCell wanted_at(int row, int column) {
+    return row == wanted_row_ ? row_wanted_[static_cast<std::size_t>(column)] : layout_.at(row, column);
   }
-  const TermCell& wanted_at(int row, int column) { return layout_.at(row, column); }
+  // The record of what terminal row r shows: one cell for all of it, or laid out as the PC screen
+  // lies in it (the border's cell on either side of the screen's own cells).
+  void show_uniform(int r, const TermCell& cell);
+  void expand(int r, TermCell* out) const;
+  // drawn: the row was just drawn, so it shows what the layout wants, whose composed cells then
+  // give the record of the screen's columns.
+  void pack(int r, const TermCell* cells, bool drawn = false);
+  bool map_slots();
+  // Row to's cells in columns left..right become those row from shows there.
+  void move_between(int to, int from, int left, int right);
+  ShownCell to_shown(const TermCell& cell);
+  TermCell from_shown(const ShownCell& cell) const {
+    const char32_t glyph = cell.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(cell.glyph);
+    return TermCell{glyph, codes_[cell.fg & ~kBlinkBit], codes_[cell.bg], (cell.fg & kBlinkBit) != 0};
+  }
+  std::uint8_t code_index(ColourCode code);
+  void drop_unused_codes();
+  void fill_between(int r, int left, int right, const TermCell& cell);
   int row_width(int r) const { return layout_.row_width(r); }
 
   FrameLayout layout_;
@@ -112,12 +142,42 @@ class FrameWriter {
   bool drawn_ = false;  // a frame has been drawn since the writer was made
   int rows_ = 0;
   int columns_ = 0;
-  std::vector<TermCell> shown_;
-  std::vector<int> shown_row_;        // where each terminal row's cells are kept in shown_: a scroll moves these
-  std::vector<LineWidth> slot_line_;  // the line attribute of each slot of shown_
-  std::vector<char> row_dirty_;       // rows that may differ from what the terminal shows
-  std::vector<char> pen_first_;       // rows whose cells in the pen's colours are drawn first
-  std::vector<Cell> last_cells_;      // the adapter's cells the terminal shows, as moved by its scrolls
+  // What the terminal shows: for each slot, a row as one cell, as the PC screen lies in it (the
+  // border's cell before start, the screen's own cells in mid_, the border's cell from start +
+  // span to end, and no cells from end on: past a double-width line's end), or (where a row is
+  // in neither form, as the size notice is) cell by cell.
+  struct ShownRow {
+    TermCell left;
+    TermCell right;
+    int start = 0;
+    int span = 0;
+    int end = 0;
+    std::unique_ptr<TermCell[]> whole;
+  };
+  static constexpr std::size_t kMidColumns = 80;
+  std::vector<ShownRow> slots_;
+  std::vector<ShownCell> mid_;  // kMidColumns cells for each slot
+  // The colour codes of the cells in mid_: a frame of a fade brings new ones, and once there are
+  // kMaxCodes those no cell has any more are dropped.
+  static constexpr std::size_t kMaxCodes = 128;
+  static constexpr std::uint8_t kBlinkBit = 0x80;
+  std::vector<ColourCode> codes_;
+  static constexpr std::size_t kCodeHints = 256;
+  std::array<std::uint8_t, kCodeHints> code_hints_{};
+  unsigned drops_ = 0;
+  // The index in codes_ of each of the layout's colour slots, once looked up in a frame.
+  std::array<std::uint8_t, FrameLayout::kSlots> slot_index_{};
+  bool slots_mapped_ = false;
+  unsigned slot_drops_ = 0;           // times codes were dropped: the indices looked up before then are stale
+  std::vector<int> shown_row_;        // where each terminal row's cells are kept: a scroll moves these
+  std::vector<LineWidth> slot_line_;  // the line attribute of each slot
+  // The row being drawn, as the terminal shows it and as it should show it, cell by cell.
+  std::vector<TermCell> row_shown_;
+  std::vector<TermCell> row_wanted_;
+  int wanted_row_ = -1;
+  std::vector<char> row_dirty_;   // rows that may differ from what the terminal shows
+  std::vector<char> pen_first_;   // rows whose cells in the pen's colours are drawn first
+  std::vector<Cell> last_cells_;  // the adapter's cells the terminal shows, as moved by its scrolls
   Pen pen_;
   int cursor_row_ = 0;
   int cursor_column_ = 0;  // the row's width means "after the last cell", where only a move may follow

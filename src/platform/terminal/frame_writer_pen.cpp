@@ -100,7 +100,7 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
 
 void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
   append_glyph(out, cell.glyph);
-  shown_at(cursor_row_, cursor_column_) = cell;
+  row_shown_[static_cast<std::size_t>(cursor_column_)] = cell;
   // A glyph in the right margin's column leaves the cursor there, to wrap with the next glyph.
   if (margins_set() && cursor_column_ == margin_right_) cursor_known_ = false;
   ++cursor_column_;
@@ -111,7 +111,7 @@ void FrameWriter::put_glyph(std::string& out, const TermCell& cell) {
 bool FrameWriter::rewrite_fits(int row, int from, int to, int max_bytes) {
   int bytes = 0;
   for (int c = from; c < to; ++c) {
-    const TermCell& cell = wanted_at(row, c);
+    const TermCell cell = wanted_at(row, c);
     if (!pen_fits(cell)) return false;
     bytes += utf8_length(cell.glyph);
   }

@@ -115,6 +115,28 @@ TEST(FrameWriter, APaletteChangeRewritesOnlyTheCellsOfThatColour) {
   EXPECT_EQ(printed_part(writer.frame(video, {}, 25, 80)), std::string(80, 'a'));
 }
 
+// A long fade brings far more colour codes than the writer keeps at once: those no cell shows any
+// more are forgotten, and the cells of the colours that stay still compare as drawn.
+TEST(FrameWriter, AFadeRewritesTheCellsOfTheChangedColoursToTheEnd) {
+  TextAdapter video;
+  video.set_cursor_shape(TextAdapter::kCursorHidden);
+  for (int i = 0; i < 80; ++i) video.put(i, 'a', 0x1E);  // yellow on blue
+  video.put(80, 'b', 0x6D);                              // light magenta on brown
+  video.put(81, 'c', 0x0C);                              // light red on black: never changed
+  FrameWriter writer(TerminalTraits{ColourDepth::direct, true});
+  writer.frame(video, {}, 25, 80);
+  for (int step = 1; step < 600; ++step) {
+    // Yellow (palette entry 62) a new value at every step, light magenta (61) at every third.
+    video.set_palette(62, static_cast<std::uint8_t>(step % 64), static_cast<std::uint8_t>(step / 64), 5);
+    std::string expected(80, 'a');
+    if (step % 3 == 0) {
+      video.set_palette(61, static_cast<std::uint8_t>(step / 64), 40, static_cast<std::uint8_t>(step % 64));
+      expected += 'b';
+    }
+    ASSERT_EQ(printed_part(writer.frame(video, {}, 25, 80)), expected) << "step " << step;
+  }
+}
+
 // Every SGR of a frame with 24-bit or 256 colours holds colours alone or no colour: mlterm reads
 // "38;2;..." or "48;5;..." only where no other parameter comes before it in the SGR, and ignores a
 // parameter after them.
