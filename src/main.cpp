@@ -71,10 +71,10 @@ vz::CommandLine read_arguments(int argc, char** argv, vz::StandardInput input) {
   return line;
 }
 
-// Tells a message (code page 437) on standard error, where every note and message goes.
+// Tells a message (UTF-8) on standard error, where every note and message goes.
 void tell(std::string_view text) {
   vz::PlainConsole console(vz::ExitGuard::end_by_signal);
-  console.print_line(vz::message_line(text), vz::ConsoleStream::error);
+  console.print_text_line(vz::message_line(text), vz::ConsoleStream::error);
 }
 
 // What the program answers before it opens anything: its help, its version, an unknown option,

@@ -17,7 +17,7 @@ struct Program {
   Platform& pc;
   std::uint16_t LOOPS = 0;  // delay unit: iterations of the counting loop in about 5 ms
   std::string argument;     // the cleaned argument; after selection, the chosen file name
-  std::string typed_name;   // the name as the user typed it (code page 437), for the notes
+  std::string typed_name;   // the name as the user typed it (UTF-8), for the notes
   // The document's name in notes: as typed, or as stored for a file shown in place of the named
   // one; "" for the chosen name itself.
   std::string shown_name;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/program.hpp"
+#include "pc/cp437.hpp"
 #include "pc/dos_path.hpp"
 
 namespace vz {
@@ -13,7 +14,7 @@ bool select_file(Program& p) {
   Files& files = p.pc.files;
   std::string& name = p.argument;
   // The notes name what the user typed; the DOS form belongs on the PC screen.
-  const std::string typed = p.typed_name.empty() ? name : p.typed_name;
+  const std::string typed = p.typed_name.empty() ? cp437::to_utf8(name) : p.typed_name;
 
   // A name without a dot is taken as a directory, unless it names a file or, as a pattern,
   // matches one (README, /etc/hostname, READ*).
@@ -63,7 +64,7 @@ bool select_file(Program& p) {
   // as it tells which file was shown for a folder, or for no name where no MERU.HLP was.
   const bool fell_back = search > 0;
   if (fell_back || folder_named || name.empty() || has_wildcard(name)) {
-    p.shown_name = files.stored_name(chosen);
+    p.shown_name = cp437::to_utf8(files.stored_name(chosen));
     if (!name.empty() && fell_back) {
       files.note(typed + " was not found; shown instead: " + p.shown_name);
     } else if (folder_named) {

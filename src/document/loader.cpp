@@ -12,6 +12,7 @@
 
 #include "core/program.hpp"
 #include "document/text_encoding.hpp"
+#include "pc/cp437.hpp"
 
 namespace vz {
 
@@ -261,12 +262,12 @@ constexpr std::size_t kCountedBytes = 1u << 20;
 // for a file shown in its place.
 std::string note_name(const Program& p, bool from_standard_input) {
   if (from_standard_input) return "-";
-  return p.shown_name.empty() ? p.argument : p.shown_name;
+  return p.shown_name.empty() ? cp437::to_utf8(p.argument) : p.shown_name;
 }
 
 void note_line_feeds(Program& p, const std::string& name, bool from_standard_input) {
   Files& files = p.pc.files;
-  const std::string shown = from_standard_input ? "FILE" : shell_word(files.stored_name(p.argument));
+  const std::string shown = from_standard_input ? "FILE" : cp437::to_utf8(shell_word(files.stored_name(p.argument)));
   files.note(name + " has line feeds alone as line ends, which end lines only in a pipe: cat " + shown + " | videziza");
 }
 
@@ -284,9 +285,9 @@ void note_long_line(Program& p, const std::string& name, int M, bool from_standa
   Files& files = p.pc.files;
   const std::string& line = p.doc.at(M);
   const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
-  const std::string fold = from_standard_input
-                               ? "... | fold -w 100 | videziza"
-                               : "fold -w 100 " + shell_word(files.stored_name(p.argument)) + " | videziza";
+  const std::string fold =
+      from_standard_input ? "... | fold -w 100 | videziza"
+                          : "fold -w 100 " + cp437::to_utf8(shell_word(files.stored_name(p.argument))) + " | videziza";
   files.note(name + " has a line longer than 100 characters" + which + "; fold the lines on the way: " + fold);
 }
 

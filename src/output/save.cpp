@@ -8,6 +8,7 @@
 
 #include "core/program.hpp"
 #include "document/line_view.hpp"
+#include "pc/cp437.hpp"
 #include "pc/key.hpp"
 #include "pc/pc_keys.hpp"
 #include "pc/upper_case.hpp"
@@ -132,8 +133,8 @@ void save_dialog(Program& p) {
   const Outcome outcome = write_document(p);
   // The PC says nothing of a save that worked; the program's entry tells it after the end.
   if (outcome == Outcome::saved)
-    p.pc.files.note("saved " + p.SPFL + ": " + std::to_string(p.doc.ANZ) + (p.doc.ANZ == 1 ? " line" : " lines") +
-                    ", code page 437 with CR LF line ends");
+    p.pc.files.note("saved " + cp437::to_utf8(p.SPFL) + ": " + std::to_string(p.doc.ANZ) +
+                    (p.doc.ANZ == 1 ? " line" : " lines") + ", code page 437 with CR LF line ends");
   p.SPFL.clear();
   if (outcome == Outcome::failed) show_failure(p);
 }

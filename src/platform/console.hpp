@@ -1,6 +1,8 @@
 #pragma once
 #include <string_view>
 
+#include "pc/cp437.hpp"
+
 namespace vz {
 
 // Where a console line belongs when the console is plain text rather than a screen.
@@ -16,6 +18,11 @@ class Console {
   virtual void set_colours(int foreground, int background) = 0;
   // Prints a code page 437 text at the cursor, then a line end; long text wraps, the screen scrolls.
   virtual void print_line(std::string_view text, ConsoleStream stream = ConsoleStream::output) = 0;
+  // The same for a UTF-8 line from outside the PC (a note); a screen shows what code page 437 has
+  // of it, "?" for the rest.
+  virtual void print_text_line(std::string_view utf8, ConsoleStream stream) {
+    print_line(cp437::from_typed_utf8(utf8, '?'), stream);
+  }
   // True when the console is the PC screen; false when it is plain text (output not a terminal).
   virtual bool is_screen() const = 0;
 };

@@ -71,7 +71,8 @@ class Files {
   virtual std::string data_folder() { return {}; }
 
   // Notes on what the program did in place of what was asked (a fallback, a file cut short), one
-  // line each in code page 437, for the program's entry to tell once the screen is given back.
+  // line each in UTF-8 (names as the user typed them), for the program's entry to tell once the
+  // screen is given back.
   void note(std::string text) { notes_.push_back(std::move(text)); }
   std::vector<std::string> take_notes() { return std::exchange(notes_, {}); }
 

@@ -94,7 +94,7 @@ int main(int argc, char** argv, char** envp) {
   const vz::render::Picture picture = vz::render::render(shot.screen, phase);
   if (!vz::png::write_file(out, picture, vz::png::Replace::allowed, scale, packing)) {
     // The name as the messages show names: its control bytes as the PC's glyphs for them.
-    std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::cp437::to_utf8(vz::outside_text(out)).c_str());
+    std::fprintf(stderr, "videziza-snap: cannot write %s\n", vz::outside_text(out).c_str());
     return 1;
   }
   return shot.at_key_wait ? 0 : shot.exit_code;

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/cp437.hpp"
 #include "pc/upper_case.hpp"
 
 namespace vz {
@@ -41,7 +42,7 @@ bool take_quick_switch(std::string& argument, std::string& typed) {
 
 }  // namespace
 
-CommandLine read_command_line(std::span<const std::string> arguments) {
+CommandLine read_command_line(std::span<const std::string> arguments, std::span<const std::string> lacking) {
   CommandLine line;
   if (arguments.size() == 1) {
     const std::string& only = arguments[0];
@@ -76,10 +77,19 @@ CommandLine read_command_line(std::span<const std::string> arguments) {
     return line;
   }
   for (const std::string& name : names) line.argument += name;
-  for (const std::string& name : typed) line.typed += (line.typed.empty() ? "" : " ") + name;
-  // A character that code page 437 lacks arrives as a NUL byte, which no name holds.
-  for (char& c : line.typed)
-    if (c == '\0') c = '?';
+  std::string joined;
+  for (const std::string& name : typed) joined += (joined.empty() ? "" : " ") + name;
+  // A character that code page 437 lacks arrives as a NUL byte, which no name holds; the notes
+  // show it as it was typed.
+  std::size_t next = 0;
+  for (const char c : joined) {
+    if (c == '\0') {
+      line.typed += next < lacking.size() ? lacking[next] : std::string("?");
+      ++next;
+    } else {
+      line.typed += cp437::to_utf8(std::string_view(&c, 1));
+    }
+  }
   return line;
 }
 

@@ -17,8 +17,8 @@ struct CommandLine {
   // The DOS argument: every argument upper-cased, its quick switches removed, all of them joined
   // without the blanks between them (a blank inside an argument stays).
   std::string argument;
-  // The name as the user typed it, for the notes: the same arguments in their own letter case,
-  // joined by blanks, with "?" for a character that code page 437 lacks.
+  // The name as the user typed it, for the notes (UTF-8): the same arguments in their own letter
+  // case, joined by blanks, a character that code page 437 lacks as it was typed.
   std::string typed;
   bool quick = false;  // "/Q"
   bool dash = false;   // "-" as the whole name: the document on standard input
@@ -27,8 +27,10 @@ struct CommandLine {
   std::string bad_option;  // the refused option, for bad_option
 };
 
-// Reads the arguments after the program name, each in code page 437.
-CommandLine read_command_line(std::span<const std::string> arguments);
+// Reads the arguments after the program name, each in code page 437. A character that code page
+// 437 lacks arrives as a NUL byte; `lacking` holds those characters as typed (UTF-8), in their
+// order, for the typed name ("?" for each one it does not hold).
+CommandLine read_command_line(std::span<const std::string> arguments, std::span<const std::string> lacking = {});
 // Reads a DOS command-line text, whose words between blanks and tabs are its arguments.
 CommandLine read_command_line(std::string_view text);
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/delay.hpp"
@@ -12,6 +13,7 @@
 #include "document/loader.hpp"
 #include "help/usage.hpp"
 #include "pc/cp437.hpp"
+#include "pc/utf8.hpp"
 #include "screen/charset.hpp"
 #include "viewer/main_loop.hpp"
 #include "viewer/page.hpp"
@@ -48,7 +50,7 @@ void capture_palette(Program& p) {
 // after the notes on how it was found and read, which would otherwise come after it.
 void write_plain_document(Program& p) {
   for (const std::string& note : p.pc.files.take_notes())
-    p.pc.console.print_line(message_line(note), ConsoleStream::error);
+    p.pc.console.print_text_line(message_line(note), ConsoleStream::error);
   for (int n = 1; n <= p.doc.ANZ; ++n) p.pc.console.print_line(view_line(p.doc.T(n)).text, ConsoleStream::output);
 }
 
@@ -91,14 +93,26 @@ std::string message_line(std::string_view text) {
 }
 
 std::string outside_text(std::string_view utf8) {
-  return cp437::from_typed_utf8(utf8, '?');
+  return cp437::to_utf8(cp437::from_typed_utf8(utf8, '?'));
 }
 
 CommandLine typed_command_line(std::span<const std::string> arguments) {
   std::vector<std::string> cp437_arguments;
   cp437_arguments.reserve(arguments.size());
-  for (const std::string& a : arguments) cp437_arguments.push_back(cp437::from_typed_utf8(a, '\0'));
-  return read_command_line(cp437_arguments);
+  std::vector<std::string> lacking;
+  for (const std::string& a : arguments) {
+    cp437_arguments.push_back(cp437::from_typed_utf8(a, '\0'));
+    // Each character that became a NUL byte, as typed where it is one that can be shown.
+    for (std::string_view rest = a; !rest.empty();) {
+      const utf8::Step step = utf8::decode(rest);
+      const std::string_view typed = rest.substr(0, step.length);
+      rest.remove_prefix(step.length);
+      if (cp437::from_typed_utf8(typed, '\0') != std::string(1, '\0')) continue;
+      const bool shown = step.kind == utf8::Step::Kind::character && step.cp >= 0xA0;
+      lacking.push_back(shown ? std::string(typed) : std::string("?"));
+    }
+  }
+  return read_command_line(cp437_arguments, lacking);
 }
 
 int run_program(Platform& platform, std::string_view command_line) {

@@ -23,8 +23,8 @@ int answer_at_once(const CommandLine& command_line, Console& console, Files& fil
 // writes it in UTF-8 with every control byte shown as the PC's glyph for it, so that nothing from
 // outside (a file's name, a variable's value) acts on the terminal it is read on.
 std::string message_line(std::string_view text);
-// Text from outside (a system's message, a variable's value, a name given in UTF-8) in code page
-// 437 for a message; a character that code page 437 lacks is shown as "?".
+// Text from outside (a system's message, a variable's value, a name given in UTF-8) for a message
+// (UTF-8): control bytes shown as the PC's glyphs, a character that code page 437 lacks as "?".
 std::string outside_text(std::string_view utf8);
 
 // Runs the whole program on the given machine with its command line; returns the exit code (0

@@ -62,7 +62,7 @@ int run(int argc, char** argv) {
   display.finish(console.printed());
 
   std::string notes;
-  for (const std::string& note : files.take_notes()) notes += "videziza: " + vz::cp437::to_utf8(note) + "\n";
+  for (const std::string& note : files.take_notes()) notes += "videziza: " + note + "\n";
   vz_page_notes(notes.c_str());
   return code;
 }

@@ -160,7 +160,7 @@ TEST(NotesAfterTheEnd, SayWhatWasShownInPlaceOfWhatWasAsked) {
     std::string err;
   } cases[] = {
       {{"nosuch.txt"}, -1, 0, "videziza: nosuch.txt was not found; shown instead: meru.hlp\n"},
-      {{"\xE2\x82\xAC.txt"}, -1, 0, "videziza: ?.txt was not found; shown instead: meru.hlp\n"},
+      {{"\xE2\x82\xAC.txt"}, -1, 0, "videziza: \xE2\x82\xAC.txt was not found; shown instead: meru.hlp\n"},
       {{"/proc/self/mem"}, -1, 0, "videziza: /proc/self/mem cannot be read (Input/output error); shown empty\n"},
       {{"long.txt"}, -1, 0, "videziza: long.txt has 1500 lines; shown: the first 1000\n"},
       {{"-"}, pipe_holding(numbered_lines(1500)), 0, "videziza: - has more than 1000 lines; shown: the first 1000\n"},

@@ -64,7 +64,7 @@ TEST(CommandLine, QuickSwitchOrPartOfAName) {
   } cases[] = {
       {"docs/qa.txt", "DOCS/QA.TXT", "docs/qa.txt", false},
       {"docs/Qz.txt", "DOCS/QZ.TXT", "docs/Qz.txt", false},
-      {"docs/q\x87.txt", "DOCS/Q\x80.TXT", "docs/q\x87.txt", false},
+      {"docs/q\x87.txt", "DOCS/Q\x80.TXT", "docs/q\xC3\xA7.txt", false},
       {"docs/q0.txt", "DOCS/Q0.TXT", "docs/q0.txt", false},
       {"docs/q.txt", "DOCS/Q.TXT", "docs/q.txt", false},
       {"/Q-?", "-?", "-?", true},
@@ -77,6 +77,23 @@ TEST(CommandLine, QuickSwitchOrPartOfAName) {
     EXPECT_EQ(line.argument, c.argument) << c.text;
     EXPECT_EQ(line.typed, c.typed) << c.text;
     EXPECT_EQ(line.quick, c.quick) << c.text;
+  }
+}
+
+// The name in the notes is the name as typed, in UTF-8, also where code page 437 lacks one of its
+// characters (that name names no file); a control character or a byte that is no UTF-8 shows as "?".
+TEST(CommandLine, TypedNameKeepsWhatCodePage437Lacks) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string typed;
+  } cases[] = {
+      {{"€.txt"}, "€.txt"},          {{"Größe €", "/q"}, "Größe €"},  {{"a€", "b™.txt"}, "a€ b™.txt"},
+      {{"bad\xFF.txt"}, "bad?.txt"}, {{"c1\xC2\x85.txt"}, "c1?.txt"},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = typed_command_line(c.arguments);
+    EXPECT_EQ(line.typed, c.typed) << c.arguments[0];
+    EXPECT_NE(line.argument.find('\0'), std::string::npos) << c.arguments[0];
   }
 }
 

@@ -27,7 +27,11 @@ int PlainConsole::write_error() {
 }
 
 void PlainConsole::print_line(std::string_view text, ConsoleStream stream) {
-  std::string line = cp437::to_utf8(text);
+  print_text_line(cp437::to_utf8(text), stream);
+}
+
+void PlainConsole::print_text_line(std::string_view utf8, ConsoleStream stream) {
+  std::string line(utf8);
   line += '\n';
   if (stream == ConsoleStream::error) {
     // Whatever went to standard output first comes first where both streams meet.

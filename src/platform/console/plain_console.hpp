@@ -17,6 +17,7 @@ class PlainConsole final : public Console {
   void clear() override {}
   void set_colours(int, int) override {}
   void print_line(std::string_view text, ConsoleStream stream) override;
+  void print_text_line(std::string_view utf8, ConsoleStream stream) override;
   bool is_screen() const override { return false; }
 
   // Flushes standard output and gives the exit code of the run: the program's own, or 1 when
