@@ -38,3 +38,29 @@ start_xvfb() {
 stop_xvfb() {
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null || true
 }
+
+# require_tools PACKAGES TOOL...: ends the test with the packages to install when a tool is missing.
+require_tools() {
+  local packages=$1 tool
+  shift
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install $packages)"; exit 1; }
+  done
+}
+
+# start_test_screen SIZE PID_VARIABLE: a folder of the test's own ($work) and a private X server of
+# SIZE; when the script ends, the process whose id the variable named PID_VARIABLE holds (the
+# terminal or the viewer under test) is ended, then the server, and the folder removed.
+start_test_screen() {
+  work=$(mktemp -d)
+  test_screen_pid_variable=$2
+  trap end_test_screen EXIT
+  start_xvfb "$1" "$work/xvfb.log"
+}
+
+end_test_screen() {
+  local pid=${!test_screen_pid_variable:-}
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
+  stop_xvfb
+  rm -rf "$work"
+}

@@ -11,24 +11,13 @@ set -euo pipefail
 viewer=$1 snap=$2 source=$3
 here="$(cd "$(dirname "$0")" && pwd)"
 
-for tool in Xvfb xdotool import xterm; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick xterm)"; exit 1; }
-done
-/usr/bin/python3 -c "import numpy, PIL" || { echo "missing python3-numpy, python3-pil"; exit 1; }
-
 # shellcheck source=../../../support/xvfb.sh
 source "$here/../../../support/xvfb.sh"
+require_tools "xvfb xdotool imagemagick xterm" Xvfb xdotool import xterm
+/usr/bin/python3 -c "import numpy, PIL" || { echo "missing python3-numpy, python3-pil"; exit 1; }
 
-work=$(mktemp -d)
 term_pid=""
-cleanup() {
-  [ -n "$term_pid" ] && kill "$term_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb 900x620x24 "$work/xvfb.log"
+start_test_screen 900x620x24 term_pid
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"

@@ -6,24 +6,13 @@
 set -euo pipefail
 viewer=$1 snap=$2 close_window=$3 source=$4 stop_in_save=$5
 
-for tool in Xvfb xdotool import compare; do
-  command -v "$tool" >/dev/null || { echo "missing $tool (apt-get install xvfb xdotool imagemagick)"; exit 1; }
-done
-
 here="$(cd "$(dirname "$0")" && pwd)"
 # shellcheck source=../../../support/xvfb.sh
 source "$here/../../../support/xvfb.sh"
+require_tools "xvfb xdotool imagemagick" Xvfb xdotool import compare
 
-work=$(mktemp -d)
 viewer_pid=""
-cleanup() {
-  [ -n "$viewer_pid" ] && kill "$viewer_pid" 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-start_xvfb 1280x1024x24 "$work/xvfb.log"
+start_test_screen 1280x1024x24 viewer_pid
 
 cp "$source/MERU.HLP" "$work/"
 cp -r "$source/samples" "$work/SAMPLES"
