@@ -168,6 +168,19 @@ int run_in_terminal(vz::display::Screen& screen, vz::term::TerminalSession& sess
   return run_on({life, keyboard, [&keyboard] { keyboard.take_last_answers(); }}, m);
 }
 
+// The widest PC screen, in terminal columns.
+constexpr int kPcColumns = 80;
+
+// What the text display asks the terminal: its cursor style and Meta mode where it has them, and,
+// where the cursor style may be asked (DECRQM is known there) and the terminal is wider than the PC
+// screen, whether it has left and right margins.
+void ask_about_text(vz::term::Questions& questions, const vz::term::TerminalFacts& terminal,
+                    vz::term::TerminalSession& session) {
+  questions.cursor_style = terminal.cursor_shapes;
+  questions.meta_mode = terminal.meta_sends_escape;
+  questions.left_right_margins = terminal.cursor_shapes && session.size().columns > kPcColumns;
+}
+
 // The PC's screen as text in the terminal.
 int run_as_text(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
   vz::term::TerminalDisplay screen(m.video, session, traits_of(terminal), terminal.alternate_screen);
@@ -178,8 +191,7 @@ int run_as_text(vz::term::TerminalSession& session, const vz::term::TerminalFact
 // note after the end.
 int run_in_pixels(vz::term::TerminalSession& session, const vz::term::TerminalFacts& terminal, const Machine& m) {
   vz::term::Questions questions = vz::pixels::pixel_questions(STDOUT_FILENO);
-  questions.cursor_style = terminal.cursor_shapes;
-  questions.meta_mode = terminal.meta_sends_escape;
+  ask_about_text(questions, terminal, session);
   session.ask_terminal(questions);
   session.await_answers();
   const vz::term::TerminalAnswers& answers = session.answers();
@@ -271,8 +283,7 @@ int main(int argc, char** argv, char** envp) {
     if (auto session = vz::term::TerminalSession::open(STDOUT_FILENO, guard)) {
       if (chosen == Chosen::pixels) return tell_notes(files, run_in_pixels(*session, terminal, machine));
       vz::term::Questions questions;
-      questions.cursor_style = terminal.cursor_shapes;
-      questions.meta_mode = terminal.meta_sends_escape;
+      ask_about_text(questions, terminal, *session);
       session->ask_terminal(questions);
       return tell_notes(files, run_as_text(*session, terminal, machine));
     }

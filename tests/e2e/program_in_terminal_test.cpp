@@ -156,6 +156,19 @@ TEST_F(ProgramInTerminal, ALineStepBetweenMarginsWhereTheTerminalHasThem) {
   }
 }
 
+// Margins make a line step cheaper only where the terminal is wider than the PC screen: only there
+// is the terminal asked whether it has them.
+TEST_F(ProgramInTerminal, AsksForMarginsOnlyWhereTheTerminalIsWiderThanThePcScreen) {
+  folder.write("DOC.TXT", numbered_lines(60));
+  for (const int columns : {80, 81, 132}) {
+    PtyProgram p({"DOC.TXT", "/Q"}, folder.path(), 25, columns);
+    ASSERT_TRUE(p.wait_for([](const VtScreen& s) { return s.row_text(0).find("Zeile 1") != std::string::npos; }));
+    p.send("\x1b");
+    EXPECT_EQ(p.wait_exit(), 0);
+    EXPECT_EQ(p.output().find("\x1b[?69$p") != std::string::npos, columns > 80) << columns;
+  }
+}
+
 // The viewing runs on the alternate screen: the shell's screen comes back as it was, and the end
 // text is written below the command at the cursor, in default colours, with the prompt below it.
 TEST_F(ProgramInTerminal, LeavingGivesTheShellScreenBackWithTheEndTextBelowTheCommand) {

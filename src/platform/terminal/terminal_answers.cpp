@@ -25,12 +25,8 @@ std::string question_bytes(const Questions& questions) {
     out += kAskTextAreaPixels;
     out += kAskCellPixels;
   }
-  // Where the cursor style may be asked, DECRQM may be too: whether there are left and right
-  // margins, which make a line step in a wide terminal cheaper.
-  if (questions.cursor_style) {
-    out += esc::kAskCursorStyle;
-    out += esc::kAskLeftRightMargins;
-  }
+  if (questions.cursor_style) out += esc::kAskCursorStyle;
+  if (questions.left_right_margins) out += esc::kAskLeftRightMargins;
   // xterm sends Alt+letter as the letter with bit 8 set (a UTF-8 character) unless told otherwise.
   if (questions.meta_mode) {
     out += esc::kAskMetaSendsEscape;

@@ -20,8 +20,11 @@ struct Questions {
   bool meta_mode = false;        // DECRQM for mode 1036, which is then switched on
   bool image_protocols = false;  // the kitty graphics query (DA1 tells sixel)
   bool pixel_size = false;       // XTWINOPS 14 and 16: the text area and a cell in pixels
+  // DECRQM for mode 69: left and right margins, which make a line step cheaper only where the
+  // terminal is wider than the PC screen.
+  bool left_right_margins = false;
 
-  bool any() const { return cursor_style || meta_mode || image_protocols || pixel_size; }
+  bool any() const { return cursor_style || meta_mode || image_protocols || pixel_size || left_right_margins; }
 };
 
 // The bytes that ask the questions, in one write, with DA1 last; nothing when none is asked.
