@@ -107,9 +107,9 @@ CommandLine typed_command_line(std::span<const std::string> arguments) {
       const utf8::Step step = utf8::decode(rest);
       const std::string_view typed = rest.substr(0, step.length);
       rest.remove_prefix(step.length);
-      if (cp437::from_typed_utf8(typed, '\0') != std::string(1, '\0')) continue;
-      const bool shown = step.kind == utf8::Step::Kind::character && step.cp >= 0xA0;
-      lacking.push_back(shown ? std::string(typed) : std::string("?"));
+      const bool character = step.kind == utf8::Step::Kind::character;
+      if (character && cp437::from_unicode(step.cp)) continue;
+      lacking.push_back(character && step.cp >= 0xA0 ? std::string(typed) : std::string("?"));
     }
   }
   return read_command_line(cp437_arguments, lacking);

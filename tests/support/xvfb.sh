@@ -1,4 +1,5 @@
-# A private X server for the end-to-end tests, sourced by them.
+# A private X server for the end-to-end tests and the steps they share (the tools they need, their
+# folder, a terminal stopped), sourced by them.
 # start_xvfb SIZE LOG: starts Xvfb with one screen of SIZE (WIDTHxHEIGHTxDEPTH), its output in LOG;
 # exports DISPLAY and sets xvfb_pid, and ends the test when no server starts. stop_xvfb ends the
 # server, for the test's cleanup.
@@ -63,4 +64,17 @@ end_test_screen() {
   [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
   stop_xvfb
   rm -rf "$work"
+}
+
+# stop_terminal: Esc to the viewer in the terminal whose id is in term_pid, a wait of up to 5 s for
+# its exit status (viewer.status, which the test's command line writes), then the terminal ended.
+stop_terminal() {
+  xdotool key Escape
+  for _ in $(seq 500); do
+    [ -e viewer.status ] && break
+    sleep 0.01
+  done
+  kill "$term_pid" 2>/dev/null || true
+  wait "$term_pid" 2>/dev/null || true
+  term_pid=""
 }

@@ -71,17 +71,6 @@ wait_for_viewer() {
   return 1
 }
 
-stop_terminal() {
-  xdotool key Escape
-  for _ in $(seq 500); do
-    [ -e viewer.status ] && break
-    sleep 0.01
-  done
-  kill "$term_pid" 2>/dev/null || true
-  wait "$term_pid" 2>/dev/null || true
-  term_pid=""
-}
-
 # check NAME TOLERANCE SNAP_KEYS SNAP_ARGS...: the screen against the snapshot, taken again for up
 # to 10 s while it is not yet equal (a fade, a slow build).
 check() {

@@ -79,17 +79,6 @@ start_terminal() {
   geometry="$X $Y $WIDTH $HEIGHT $columns $rows"
 }
 
-stop_terminal() {
-  xdotool key Escape
-  for _ in $(seq 500); do
-    [ -e viewer.status ] && break
-    sleep 0.01
-  done
-  kill "$term_pid" 2>/dev/null || true
-  wait "$term_pid" 2>/dev/null || true
-  term_pid=""
-}
-
 # check NAME KEYS ARGS...: the screen of the viewer run with ARGS after KEYS (comma-separated, as
 # videziza-snap names them), awaited for up to 10 s (the first picture, a fade). With phase=off set,
 # blinking glyphs must be in their off phase.
