@@ -89,7 +89,9 @@ void arm_unfinished(int dir_fd, const std::string& name) {
   if (name.size() >= sizeof g_unfinished.name) return;
   g_unfinished.dir_fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
   if (g_unfinished.dir_fd < 0) return;
-  std::memcpy(g_unfinished.name, name.c_str(), name.size() + 1);
+  // The string's own copy, not memcpy: the checked memcpy of a fortified build is one more of the C
+  // library's functions bound at start-up, and its resolver alone maps a block of the library.
+  g_unfinished.name[name.copy(g_unfinished.name, name.size())] = '\0';
   std::atomic_signal_fence(std::memory_order_seq_cst);
   g_unfinished.armed = 1;
 }

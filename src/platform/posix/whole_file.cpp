@@ -92,7 +92,8 @@ std::optional<WholeFile> WholeFile::create(const std::string& folder) {
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    std::memcpy(g_unplaced.path, path.c_str(), path.size() + 1);
+    // Copied as in posix_files.cpp (no checked memcpy to bind at start-up).
+    g_unplaced.path[path.copy(g_unplaced.path, path.size())] = '\0';
     fence();
     g_unplaced.armed = 1;
     WholeFile file(fd, prefix, std::move(path));
