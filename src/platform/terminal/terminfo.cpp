@@ -120,28 +120,31 @@ bool direct_colour_extension(Cursor& in, std::size_t number_size) {
 
   const auto value_offsets = offsets.first(string_count * 2);
   const auto name_offsets = offsets.subspan(string_count * 2);
+  // The values end where the one that starts last ends: a text's end only moves on with its start.
+  std::optional<std::size_t> last_value;
+  for (std::size_t i = 0; i < string_count; ++i)
+    if (const auto offset = string_offset(value_offsets, i, table.size()))
+      last_value = std::max(last_value.value_or(0), *offset);
   std::size_t names_base = 0;
-  for (std::size_t i = 0; i < string_count; ++i) {
-    const auto offset = string_offset(value_offsets, i, table.size());
-    if (!offset) continue;
-    const auto value = text_at(table, *offset);
+  if (last_value) {
+    const auto value = text_at(table, *last_value);
     if (!value) return false;
-    names_base = std::max(names_base, *offset + value->size() + 1);
+    names_base = *last_value + value->size() + 1;
   }
-  const auto name_of = [&](std::size_t i) -> std::string_view {
+  // Whether capability i's name is `name`; a look at a few bytes, whatever the table holds.
+  const auto named = [&](std::size_t i, std::string_view name) {
     const auto offset = string_offset(name_offsets, i, table.size() - names_base);
-    if (!offset) return {};
-    return text_at(table, names_base + *offset).value_or(std::string_view());
+    if (!offset) return false;
+    const auto at = table.subspan(names_base + *offset);
+    return at.size() > name.size() && std::equal(name.begin(), name.end(), at.begin()) && at[name.size()] == 0;
   };
 
-  for (std::size_t i = 0; i < flag_count; ++i) {
-    const std::string_view name = name_of(i);
-    if ((name == "RGB" || name == "Tc") && flag(flags, i)) return true;
-  }
+  for (std::size_t i = 0; i < flag_count; ++i)
+    if ((named(i, "RGB") || named(i, "Tc")) && flag(flags, i)) return true;
   for (std::size_t i = 0; i < number_count; ++i)
-    if (name_of(flag_count + i) == "RGB" && numbers[i] > 0) return true;
+    if (named(flag_count + i, "RGB") && numbers[i] > 0) return true;
   for (std::size_t i = 0; i < string_count; ++i)
-    if (name_of(flag_count + number_count + i) == "RGB" && string_offset(value_offsets, i, table.size())) return true;
+    if (named(flag_count + number_count + i, "RGB") && string_offset(value_offsets, i, table.size())) return true;
   return false;
 }
 
