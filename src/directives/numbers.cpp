@@ -17,6 +17,11 @@ namespace {
 constexpr long kExponentLimit = 100000;
 // More significant digits than any double conversion needs for correct rounding.
 constexpr std::size_t kMaxDigits = 800;
+// The powers of ten that a double holds exactly.
+constexpr long kExactPowers = 22;
+constexpr double kPowersOfTen[kExactPowers + 1] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                   1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                                   1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 int digit_value(char ch) {
   if (ch >= '0' && ch <= '9') return ch - '0';
@@ -86,6 +91,17 @@ double read_decimal(std::string_view text, std::size_t pos) {
   if (digits.empty()) return 0;
   if (exponent > kExponentLimit) exponent = kExponentLimit;
   if (exponent < -kExponentLimit) exponent = -kExponentLimit;
+
+  // Most numbers are short: up to 15 digits and a power of ten up to 1E22 are both exact doubles,
+  // so one multiplication or division rounds once, to the value the C library's reader gives. Only
+  // the others take that reader, which maps a good part more of the library when first called.
+  if (digits.size() <= 15 && exponent >= -kExactPowers && exponent <= kExactPowers) {
+    double whole = 0;
+    for (const char d : digits) whole = whole * 10 + (d - '0');
+    const double power = kPowersOfTen[exponent < 0 ? -exponent : exponent];
+    const double value = exponent < 0 ? whole / power : whole * power;
+    return negative ? -value : value;
+  }
 
   std::string canonical = digits;
   canonical += 'e';

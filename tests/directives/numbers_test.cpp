@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -43,6 +44,37 @@ TEST(ReadNumber, HugeAndTinyNumbersStayDefined) {
   EXPECT_DOUBLE_EQ(read_number("0." + std::string(400, '0') + "1E401"), 1);
   EXPECT_DOUBLE_EQ(read_number("1" + std::string(1000, '0') + "E-1000"), 1);
   EXPECT_DOUBLE_EQ(read_number("1." + std::string(1000, '0') + "1"), 1);
+}
+
+// Every decimal reads as the correctly rounded double, the C library's strtod being the judge: short
+// numbers are worked out directly, the others by the library, and both sides of the line between
+// them are covered (digit counts to 17, powers of ten to 1E25 either way, points inside the digits).
+TEST(ReadNumber, DecimalsRoundAsTheCLibraryDoes) {
+  unsigned state = 12345;
+  const auto next_digit = [&state] {
+    state = state * 1103515245u + 12345u;
+    return static_cast<char>('0' + (state >> 16) % 10);
+  };
+  for (int count = 1; count <= 17; ++count) {
+    for (int exponent = -25; exponent <= 25; ++exponent) {
+      for (int sample = 0; sample < 4; ++sample) {
+        std::string digits;
+        for (int i = 0; i < count; ++i) digits += next_digit();
+        if (digits[0] == '0') digits[0] = '7';
+        std::string text = digits;
+        if (sample % 2 == 1 && count > 1) text.insert(text.begin() + count / 2, '.');
+        text += "E" + std::to_string(exponent);
+        if (sample == 3) text = "-" + text;
+        SCOPED_TRACE("text \"" + text + "\"");
+        EXPECT_EQ(read_number(text), std::strtod(text.c_str(), nullptr));
+      }
+    }
+  }
+  for (const char* text : {"0.1", "0.3", "4.35", "1E22", "1E23", "9007199254740993", "123456789012345E-22",
+                           "999999999999999E22", "0.000000000000000000001"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(read_number(text), std::strtod(text, nullptr));
+  }
 }
 
 TEST(RoundToInt16, RoundsHalvesToEvenAndSaturates) {
