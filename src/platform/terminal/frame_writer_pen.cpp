@@ -72,23 +72,23 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
   // The colours in an SGR of their own and blinking in the next: mlterm (3.9) reads a 24-bit or
   // 256-colour parameter only where nothing but colours comes before it in the SGR ("5;38;2;..."
   // shows neither colour), and ignores a parameter after them ("38;2;...;5" does not blink).
-  std::string params;
   const bool blank = cell.glyph == kBlankGlyph;
-  if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
-    append_sgr_colour(params, false, cell.fg);
+  const bool fg = !blank && (!pen_.fg_known || pen_.fg != cell.fg);
+  const bool bg = !pen_.bg_known || pen_.bg != cell.bg;
+  if (fg || bg) {
+    out += esc::kSgrStart;
+    if (fg) append_sgr_colour(out, false, cell.fg);
+    if (fg && bg) out += ';';
+    if (bg) append_sgr_colour(out, true, cell.bg);
+    out += esc::kSgrEnd;
+  }
+  if (fg) {
     pen_.fg = cell.fg;
     pen_.fg_known = true;
   }
-  if (!pen_.bg_known || pen_.bg != cell.bg) {
-    if (!params.empty()) params += ';';
-    append_sgr_colour(params, true, cell.bg);
+  if (bg) {
     pen_.bg = cell.bg;
     pen_.bg_known = true;
-  }
-  if (!params.empty()) {
-    out += esc::kSgrStart;
-    out += params;
-    out += esc::kSgrEnd;
   }
   if (!blank && pen_.blink != cell.blink) {
     out += esc::kSgrStart;

@@ -116,14 +116,30 @@ bool is_grey(Rgb888 c) {
   return c.r == c.g && c.g == c.b;
 }
 
-const std::array<Lab, 256>& xterm_labs() {
-  static const std::array<Lab, 256> labs = [] {
-    std::array<Lab, 256> t{};
-    for (int i = 16; i < 256; ++i)
-      t[static_cast<std::size_t>(i)] = to_oklab(xterm256_rgb(static_cast<std::uint8_t>(i)));
+// The colours of the 256-colour set that a search may give, in OKLab: first those that are not a
+// grey, then the greys (the cube's six and the ramp's 24), each part in index order.
+struct XtermColours {
+  std::array<Lab, 240> labs{};
+  std::array<std::uint8_t, 240> index{};
+  int coloured = 0;  // how many come before the greys
+};
+
+const XtermColours& xterm_colours() {
+  static const XtermColours colours = [] {
+    XtermColours t;
+    std::size_t n = 0;
+    for (const bool grey : {false, true})
+      for (int i = 16; i < 256; ++i) {
+        const Rgb888 c = xterm256_rgb(static_cast<std::uint8_t>(i));
+        if (is_grey(c) != grey) continue;
+        t.labs[n] = to_oklab(c);
+        t.index[n] = static_cast<std::uint8_t>(i);
+        ++n;
+      }
+    t.coloured = static_cast<int>(n) - 30;
     return t;
   }();
-  return labs;
+  return colours;
 }
 
 const std::array<Lab, 16>& pc_labs() {
@@ -156,20 +172,25 @@ Rgb888 xterm256_rgb(std::uint8_t index) {
 
 std::uint8_t nearest_xterm256(Rgb888 c) {
   const Lab want = to_oklab(c);
-  const auto& labs = xterm_labs();
+  const XtermColours& colours = xterm_colours();
   // A colour is never shown as a grey (but black): a fade of blue stays blue down to black.
-  const bool coloured = !is_grey(c);
-  int best = 16;
-  float best_distance = distance(want, labs[16]);
-  for (int i = 17; i < 256; ++i) {
-    if (coloured && is_grey(xterm256_rgb(static_cast<std::uint8_t>(i)))) continue;
-    const float d = distance(want, labs[static_cast<std::size_t>(i)]);
-    if (d < best_distance) {
-      best = i;
+  const int candidates = is_grey(c) ? 240 : colours.coloured;
+  // The lowest index wins a tie, as a search in index order would have it.
+  int best = 0;
+  float best_distance = distance(want, colours.labs[0]);
+  for (int k = 1; k < candidates; ++k) {
+    const float d = distance(want, colours.labs[static_cast<std::size_t>(k)]);
+    if (d < best_distance || (d == best_distance && colours.index[static_cast<std::size_t>(k)] <
+                                                        colours.index[static_cast<std::size_t>(best)])) {
+      best = k;
       best_distance = d;
     }
   }
-  return static_cast<std::uint8_t>(best);
+  std::uint8_t found = colours.index[static_cast<std::size_t>(best)];
+  // Black (16) is the one grey a colour may become: it comes first in index order.
+  if (candidates < 240 && distance(want, colours.labs[static_cast<std::size_t>(colours.coloured)]) <= best_distance)
+    found = 16;
+  return found;
 }
 
 int nearest_pc_colour(Rgb888 c, bool bright_allowed) {
