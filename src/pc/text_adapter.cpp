@@ -30,7 +30,10 @@ void TextAdapter::set_mode(int columns) {
   columns_ = columns == 40 ? 40 : 80;
   static constexpr std::array<std::uint8_t, 16> kStandardRows{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   load_builtin_rows(16, 16, kStandardRows);
-  std::fill(cells_.begin(), cells_.end(), Cell{32, 7});
+  // Blank cells in light grey on black, copied in doubling blocks.
+  cells_[0] = Cell{32, 7};
+  for (std::size_t n = 1; n < cells_.size(); n *= 2)
+    std::memcpy(cells_.data() + n, cells_.data(), std::min(n, cells_.size() - n) * sizeof(Cell));
   for (int n = 0; n < kPaletteEntries; ++n) palette_[static_cast<std::size_t>(n)] = standard_palette_entry(n);
   for (int c = 0; c < 16; ++c)
     colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));

@@ -11,6 +11,11 @@ namespace vz::term {
 namespace {
 
 void append_glyph(std::string& out, char32_t g) {
+  // Most glyphs of a page are printable ASCII: one byte.
+  if (g >= 0x20 && g < 0x7F) {
+    out += static_cast<char>(g);
+    return;
+  }
   // The glyph table holds no control characters; this keeps it so whatever a table says.
   if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = kBlankGlyph;
   utf8::append(out, g);
