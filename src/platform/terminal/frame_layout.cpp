@@ -171,17 +171,18 @@ bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
   return changed;
 }
 
-FrameLayout::PackedCell FrameLayout::compose_cell(Cell cell, std::uint8_t glyph) const {
+FrameLayout::AttrLook FrameLayout::look_of(std::uint8_t attr) const {
   // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
-  const int background = background_colour(cell.attr, state_.blinking);
-  const int foreground = cell.attr & 15;
-  bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+  const int background = background_colour(attr, state_.blinking);
+  const int foreground = attr & 15;
+  bool blink = state_.blinking && (attr & 0x80) != 0;
   int bg = kBackgroundSlots + background;
+  bool hidden = false;
   if (traits_.one_colour) {
     const auto b = static_cast<std::size_t>(background);
     const unsigned f = 1u << foreground;
     // A glyph in the colour of its background shows nothing on the PC either.
-    if ((state_.same[b] & f) != 0) glyph = kBlankByte;
+    hidden = (state_.same[b] & f) != 0;
     bg = (state_.lighter[b] & f) != 0 ? kReversedSlot : kPlainSlot;
   } else if (traits_.depth == ColourDepth::pc16 && blink) {
     // The console's blink is its attribute bit 7, which its background colour code carries: a
@@ -190,25 +191,34 @@ FrameLayout::PackedCell FrameLayout::compose_cell(Cell cell, std::uint8_t glyph)
     bg = kConsoleBlinkSlots + background;
     blink = false;
   }
-  // Blanks are kept with foreground 0 and no blinking, since neither shows on a blank.
-  if (glyphs_[glyph] == kBlankGlyph)
-    return PackedCell{kBlankByte, kBlankForegroundSlot, static_cast<std::uint8_t>(bg), 0};
-  return PackedCell{glyph, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(bg),
-                    static_cast<std::uint8_t>(blink ? 1 : 0)};
+  return AttrLook{static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(bg),
+                  static_cast<std::uint8_t>(blink ? 1 : 0), hidden};
 }
 
 void FrameLayout::compose_row(int p) {
   PackedCell* out = inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
   row_composed_[static_cast<std::size_t>(p)] = 1;
   const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(p) * state_.columns;
-  if (!geo_.wide) {
-    for (int c = 0; c < inside_span_; ++c) out[c] = compose_cell(row[c], row[c].ch);
-    return;
-  }
+  // Neighbours mostly share their attribute: its look is worked out once for a run of them.
+  std::uint8_t attr = row[0].attr;
+  AttrLook look = look_of(attr);
+  const bool wide = geo_.wide;
   for (int c = 0; c < inside_span_; ++c) {
-    const Cell cell = row[c / 2];
-    const auto halves = wide_cell_bytes(cell.ch);
-    out[c] = compose_cell(cell, c % 2 == 0 ? halves.first : halves.second);
+    const Cell cell = row[wide ? c / 2 : c];
+    std::uint8_t glyph = cell.ch;
+    if (wide) {
+      const auto halves = wide_cell_bytes(cell.ch);
+      glyph = c % 2 == 0 ? halves.first : halves.second;
+    }
+    if (cell.attr != attr) {
+      attr = cell.attr;
+      look = look_of(attr);
+    }
+    // Blanks are kept with foreground 0 and no blinking, since neither shows on a blank.
+    if (look.hidden || glyphs_[glyph] == kBlankGlyph)
+      out[c] = PackedCell{kBlankByte, kBlankForegroundSlot, look.bg, 0};
+    else
+      out[c] = PackedCell{glyph, look.fg, look.bg, look.blink};
   }
 }
 

@@ -187,7 +187,15 @@ class FrameLayout {
     if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, notice_bg_, false};
     return TermCell{glyph, notice_fg_, notice_bg_, false};
   }
-  PackedCell compose_cell(Cell cell, std::uint8_t glyph) const;
+  // How the cells of an attribute look: their colour slots, blinking, and whether the glyph
+  // shows at all.
+  struct AttrLook {
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+    std::uint8_t blink = 0;
+    bool hidden = false;
+  };
+  AttrLook look_of(std::uint8_t attr) const;
 
   TerminalTraits traits_;
   std::array<char32_t, 256> glyphs_{};  // the code page 437 glyph table, at hand for every cell

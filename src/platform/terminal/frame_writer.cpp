@@ -380,17 +380,13 @@ void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int
       } else {
         for (int k = c; k < end; ++k) {
           if (shown[k] == want) continue;
-          move_to(out, r, k);
-          use_colours(out, want);
-          put_glyph(out, want);
+          draw_cell(out, r, k, want);
         }
       }
       c = end;
       continue;
     }
-    move_to(out, r, c);
-    use_colours(out, want);
-    put_glyph(out, want);
+    draw_cell(out, r, c, want);
     ++c;
   }
 }

@@ -27,12 +27,6 @@ int utf8_length(char32_t g) {
 
 }  // namespace
 
-bool FrameWriter::pen_fits(const TermCell& cell) const {
-  if (!pen_.bg_known || pen_.bg != cell.bg) return false;
-  if (cell.glyph == kBlankGlyph) return true;
-  return pen_.fg_known && pen_.fg == cell.fg && pen_.blink == cell.blink;
-}
-
 void FrameWriter::use_background(std::string& out, ColourCode bg) {
   if (layout_.traits().one_colour) {
     // Bold kept, blinking off: the console's erase would blink with the pen.
