@@ -39,7 +39,8 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   pen_first_.assign(static_cast<std::size_t>(rows_), 0);
 
   std::string out;
-  out.reserve(full ? 4096 : 256);
+  // Room for a page of text at once: a page step writes about 2 KB.
+  out.reserve(kTearBytes);
   if (full) {
     start_full_redraw(out);
   } else if (static_cast<int>(scrolls.size()) <= rows_ / 2) {
