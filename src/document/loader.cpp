@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -83,6 +84,18 @@ struct LineEnds {
   bool operator()(std::uint8_t c) const {
     return c == kCarriageReturn || c == kEndOfFile || (line_feed && c == kLineFeed);
   }
+  // Where the first line end in the bytes is, or their size when there is none.
+  std::size_t find(std::span<const std::uint8_t> bytes) const {
+    std::size_t end = bytes.size();
+    const auto before = [&](std::uint8_t c) {
+      if (const void* at = std::memchr(bytes.data(), c, end))
+        end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes.data());
+    };
+    before(kCarriageReturn);
+    before(kEndOfFile);
+    if (line_feed) before(kLineFeed);
+    return end;
+  }
 };
 
 // Takes the byte that ended a line: a carriage return with the line feed after it, a line feed;
@@ -125,8 +138,7 @@ void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) 
   while (line.size() < kKeptBytes) {
     const auto chunk = in.chunk();
     if (chunk.empty()) return;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-    const auto run = std::min(static_cast<std::size_t>(stop - chunk.begin()), kKeptBytes - line.size());
+    const auto run = std::min(ends.find(chunk), kKeptBytes - line.size());
     line.append(reinterpret_cast<const char*>(chunk.data()), run);
     in.skip(run);
     if (run < chunk.size() && ends(chunk[run])) return;
@@ -145,8 +157,7 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
   while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-    const auto run = static_cast<std::size_t>(stop - chunk.begin());
+    const std::size_t run = ends.find(chunk);
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
     if (last > 0) content_end = length + last;
@@ -155,8 +166,8 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
     if (content_end > kKeptBytes) return false;
     length += run;
     in.skip(run);
-    if (stop != chunk.end()) {
-      take_line_end(in, *stop);
+    if (run < chunk.size()) {
+      take_line_end(in, chunk[run]);
       ended = true;
     }
     // Bytes cut inside a character may be completed by the next run, unless blanks came between.
@@ -167,9 +178,12 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
     }
   }
   line.resize(content_end);
-  const Utf8Reading r = read_utf8(line, true);
-  document.invalid = document.invalid || r.invalid;
-  document.multibyte = document.multibyte || r.multibyte;
+  // Once one line is not UTF-8 the document is not: the rest need not be read as UTF-8.
+  if (!document.invalid) {
+    const Utf8Reading r = read_utf8(line, true);
+    document.invalid = r.invalid;
+    document.multibyte = document.multibyte || r.multibyte;
+  }
   return true;
 }
 
@@ -183,10 +197,10 @@ std::optional<long> count_lines(ByteStream& in, const LineEnds& ends, std::size_
       if (in.taken() > limit) return std::nullopt;
       const auto chunk = in.chunk();
       if (chunk.empty()) break;
-      const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-      in.skip(static_cast<std::size_t>(stop - chunk.begin()));
-      if (stop == chunk.end()) continue;
-      take_line_end(in, *stop);
+      const std::size_t run = ends.find(chunk);
+      in.skip(run);
+      if (run == chunk.size()) continue;
+      take_line_end(in, chunk[run]);
       break;
     }
     ++count;
@@ -283,7 +297,7 @@ bool is_text(std::string_view line) {
 // lines on their way through a pipe, where the folds end lines.
 void note_long_line(Program& p, const std::string& name, int M, bool from_standard_input) {
   Files& files = p.pc.files;
-  const std::string& line = p.doc.at(M);
+  const std::string_view line = p.doc.T(M);
   const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
   const std::string fold =
       from_standard_input ? "... | fold -w 100 | videziza"
@@ -300,7 +314,7 @@ std::string characters(std::size_t n) {
 bool load_document(Program& p, bool from_standard_input) {
   LineStore& doc = p.doc;
   Files& files = p.pc.files;
-  doc.lines.clear();
+  doc.clear();
 
   // A file that exists but cannot be opened is shown as an empty document.
   const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
@@ -311,40 +325,53 @@ bool load_document(Program& p, bool from_standard_input) {
 
   Encoding encoding;
   bool refused = false;
+  bool tabs = false;
+  std::string line;  // each line as read, in one buffer that keeps its size
   int M = 1;
   for (;; ++M) {
-    if (!read_line(in, doc.at(M), encoding, ends, M == 1)) {
-      refused = true;
-      break;
-    }
+    refused = !read_line(in, line, encoding, ends, M == 1);
+    doc.set(M, line);
+    if (refused) break;
+    tabs = tabs || line.find('\t') != std::string::npos;
     if (M == LineStore::kCapacity || in.at_end()) break;
   }
-  // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length test.
+  // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length
+  // test, and the lines are then shown from a store of their own, as they are after tabs.
+  const bool utf8 = !refused && encoding.utf8();
+  const bool reshaped = utf8 || tabs;
+  LineStore shown;
   std::size_t unknown = 0;
   for (int n = 1; n <= M && !refused; ++n) {
-    std::string& line = doc.at(n);
-    if (encoding.utf8()) {
-      Cp437Text text = utf8_to_cp437(n == 1 && line.starts_with(kByteOrderMark) ? line.substr(3) : line);
-      line = std::move(text.bytes);
-      unknown += text.unknown;
+    std::string_view text = doc.T(n);
+    Cp437Text converted;
+    if (utf8) {
+      converted = utf8_to_cp437(n == 1 && text.starts_with(kByteOrderMark) ? text.substr(3) : text);
+      text = converted.bytes;
+      unknown += converted.unknown;
     }
-    if (line.size() > LineStore::kMaxLineLength) {
+    if (text.size() > LineStore::kMaxLineLength) {
+      doc.set(n, text);
       refused = true;
       M = n;
+      break;
     }
+    if (!reshaped) continue;
+    line.assign(text);
+    expand_tabs(line);
+    shown.set(n, line);
   }
   if (refused) {
     p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
                             ConsoleStream::error);
     p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
-    if (!ends.line_feed && M == 1 && line_feeds_only(doc.at(1))) {
+    if (!ends.line_feed && M == 1 && line_feeds_only(doc.T(1))) {
       note_line_feeds(p, name, from_standard_input);
-    } else if (is_text(doc.at(M))) {
+    } else if (is_text(doc.T(M))) {
       note_long_line(p, name, M, from_standard_input);
     }
     return false;
   }
-  for (int n = 1; n <= M; ++n) expand_tabs(doc.at(n));
+  if (reshaped) doc = std::move(shown);
   doc.ANZ = static_cast<std::int16_t>(M);
 
   if (unknown > 0)

@@ -33,7 +33,7 @@ class LoaderTest : public ::testing::Test {
     p.argument = name;
     if (!load_document(p)) return std::nullopt;
     std::vector<std::string> lines;
-    for (int n = 1; n <= p.doc.ANZ; ++n) lines.push_back(p.doc.T(n));
+    for (int n = 1; n <= p.doc.ANZ; ++n) lines.emplace_back(p.doc.T(n));
     for (int n = p.doc.ANZ + 1; n <= LineStore::kCapacity; ++n) EXPECT_EQ(p.doc.T(n), "") << n;
     return lines;
   }
@@ -315,7 +315,7 @@ class ScriptedLoadTest : public LoaderTest {
     Load out;
     if (load_document(p, from_standard_input)) {
       out.lines.emplace();
-      for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->push_back(p.doc.T(n));
+      for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->emplace_back(p.doc.T(n));
     }
     out.notes = files.take_notes();
     return out;
