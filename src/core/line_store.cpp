@@ -14,15 +14,6 @@ constexpr std::size_t kLargestBlock = 16384;
 
 }  // namespace
 
-LineStore::LineStore(const LineStore& other) : ANZ(other.ANZ) {
-  for (int n = 1; n <= other.held(); ++n) set(n, other.T(n));
-}
-
-LineStore& LineStore::operator=(const LineStore& other) {
-  if (this != &other) *this = LineStore(other);
-  return *this;
-}
-
 std::string_view LineStore::T(int n) const {
   if (n < 1 || n > kCapacity || n > held()) return {};
   return lines_[static_cast<std::size_t>(n - 1)];

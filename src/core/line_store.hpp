@@ -16,15 +16,8 @@ struct LineStore {
 
   std::int16_t ANZ = 0;
 
-  LineStore() = default;
-  LineStore(LineStore&&) noexcept = default;
-  LineStore& operator=(LineStore&&) noexcept = default;
-  LineStore(const LineStore& other);
-  LineStore& operator=(const LineStore& other);
-  ~LineStore() = default;
-
   // T(n) for 1 <= n <= 1000; any other n reads as an empty line. The view lasts until the store
-  // is cleared or assigned.
+  // is cleared or moved into.
   std::string_view T(int n) const;
   // Writes T(n), 1 <= n <= 1000, from any text (a view into the store too): the store grows to
   // hold it.

@@ -371,6 +371,7 @@ TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
       std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n",
       "x\r\n" + std::string(50, ' ') + "\xC3" + std::string(200, ' ') + "\xA4\r\n",
       numbered_text(1200),
+      "a\rb\xF0\x9F\x98\x80\r\n\xE2\x94\r\n\nc \x1A\r\nd",
   };
   for (const std::string& bytes : cases) {
     for (const bool stream : {false, true}) {
@@ -463,6 +464,21 @@ TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
   auto beyond = load(ae + "\r\n" + numbered_text(999) + "\x84\r\n");
   ASSERT_TRUE(beyond);
   EXPECT_EQ(beyond->front(), "\x84");
+}
+
+// A character of several bytes, or a byte that is none, at every place in a run of ASCII: the
+// characters are counted and converted alike wherever they stand.
+TEST_F(LoaderTest, Utf8AtEveryPlaceOfALine) {
+  const std::string ae = "\xC3\xA4";
+  for (std::size_t k = 0; k <= 17; ++k) {
+    const std::string a(k, 'a');
+    const std::string b(99 - k, 'b');
+    EXPECT_EQ(load(a + ae + b), Lines{a + "\x84" + b}) << k;
+    EXPECT_FALSE(load(a + ae + b + "b")) << k;
+    EXPECT_EQ(load(a + "\xF0\x9F\x98\x80" + b), Lines{a + "?" + b}) << k;
+    EXPECT_EQ(load(ae + "\r\n" + a + "\x84" + b), (Lines{ae, a + "\x84" + b})) << k;
+  }
+  machine.files.take_notes();
 }
 
 // A converted character never becomes a control byte or 127: the glyphs of those bytes are shown
