@@ -269,7 +269,7 @@ std::string shell_word(std::string_view name) {
 }
 
 // The bytes a file is read past its first 1000 lines to count the rest, for the note: about a
-// millisecond of reading at most, so that the first screen does not wait for a large file.
+// millisecond of reading at most, and that after the viewer has ended where the caller allows.
 constexpr std::size_t kCountedBytes = 1u << 20;
 
 // The document's name in notes: "-" for standard input, else as the user typed it, or as stored
@@ -311,16 +311,49 @@ std::string characters(std::size_t n) {
 
 }  // namespace
 
-bool load_document(Program& p, bool from_standard_input) {
+// The open file, its bytes read but not taken, and how its lines end.
+struct UncountedLines::Rest {
+  explicit Rest(OpenedFile file) : opened(std::move(file)), in(opened.reader.get()) {}
+  OpenedFile opened;
+  ByteStream in;
+  LineEnds ends;
+  Files* files = nullptr;
+  std::string name;
+};
+
+UncountedLines::UncountedLines() = default;
+
+UncountedLines::~UncountedLines() {
+  // A viewer ended by an exception still leaves the note.
+  try {
+    note();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a note is not worth a second failure
+  }
+}
+
+void UncountedLines::note() {
+  if (!rest_) return;
+  const std::unique_ptr<Rest> rest = std::move(rest_);
+  const std::optional<long> count =
+      rest->opened.reader->has_end() ? count_lines(rest->in, rest->ends, kCountedBytes) : std::nullopt;
+  rest->files->note(rest->name + " has " +
+                    (count ? std::to_string(LineStore::kCapacity + *count) : std::string("more than 1000")) +
+                    " lines; shown: the first 1000");
+}
+
+bool load_document(Program& p, bool from_standard_input, UncountedLines* later) {
   LineStore& doc = p.doc;
   Files& files = p.pc.files;
   doc.clear();
 
   // A file that exists but cannot be opened is shown as an empty document.
-  const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
-  ByteStream in(opened.reader.get());
+  auto reading = std::make_unique<UncountedLines::Rest>(from_standard_input ? files.open_standard_input()
+                                                                           : files.open_read(p.argument));
+  const OpenedFile& opened = reading->opened;
+  ByteStream& in = reading->in;
   const std::string name = note_name(p, from_standard_input);
-  const LineEnds ends{opened && opened.reader->is_stream()};
+  reading->ends.line_feed = opened && opened.reader->is_stream();
+  const LineEnds& ends = reading->ends;
   p.keep_typed_keys = ends.line_feed;
 
   Encoding encoding;
@@ -382,9 +415,17 @@ bool load_document(Program& p, bool from_standard_input) {
     files.note(name + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
                (empty ? "; shown empty" : "; shown as far as it was read"));
   } else if (M == LineStore::kCapacity && !in.at_end()) {
-    const std::optional<long> rest = opened.reader->has_end() ? count_lines(in, ends, kCountedBytes) : std::nullopt;
-    const std::string count = rest ? std::to_string(LineStore::kCapacity + *rest) : "more than 1000";
-    files.note(name + " has " + count + " lines; shown: the first 1000");
+    reading->files = &files;
+    reading->name = name;
+    // A file without an end (a pipe) is not counted at all, so its note need not wait.
+    const bool countable = opened.reader->has_end();
+    if (later != nullptr && countable) {
+      later->rest_ = std::move(reading);
+    } else {
+      UncountedLines now;
+      now.rest_ = std::move(reading);
+      now.note();
+    }
   }
   return true;
 }

@@ -192,6 +192,29 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
             std::vector<std::string>{"DOC.TXT has more than 1000 lines; shown: the first 1000"});
 }
 
+// The lines past the store are counted for the note only when the caller asks, or lets the count
+// go: nothing is read past line 1000 for it while the first screen waits.
+TEST_F(LoaderTest, CountsTheLinesPastTheStoreWhenAsked) {
+  dir.write("doc.txt", numbered_text(1500));
+  const std::vector<std::string> note{"DOC.TXT has 1500 lines; shown: the first 1000"};
+  Program p(pc);
+  p.argument = "DOC.TXT";
+  UncountedLines rest;
+  ASSERT_TRUE(load_document(p, false, &rest));
+  EXPECT_EQ(p.doc.ANZ, 1000);
+  EXPECT_EQ(p.doc.T(1000), "L1000");
+  EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
+  rest.note();
+  EXPECT_EQ(machine.files.take_notes(), note);
+  rest.note();
+  EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
+  {
+    UncountedLines unasked;
+    ASSERT_TRUE(load_document(p, false, &unasked));
+  }
+  EXPECT_EQ(machine.files.take_notes(), note);
+}
+
 // A refused file whose lines end in line feeds alone gets a note with the way to show it; a refused
 // text with a long line, one with the way to fold it; a file that is no text, none.
 TEST_F(LoaderTest, RefusedTextIsNoted) {
