@@ -348,7 +348,7 @@ bool load_document(Program& p, bool from_standard_input, UncountedLines* later) 
 
   // A file that exists but cannot be opened is shown as an empty document.
   auto reading = std::make_unique<UncountedLines::Rest>(from_standard_input ? files.open_standard_input()
-                                                                           : files.open_read(p.argument));
+                                                                            : files.open_read(p.argument));
   const OpenedFile& opened = reading->opened;
   ByteStream& in = reading->in;
   const std::string name = note_name(p, from_standard_input);

@@ -367,8 +367,8 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return nullptr;
   // Any entry of that name in another letter case is the same file to DOS: keep it.
-  const auto existing = first_entry(
-      dir.get(), [&](const char*, std::string_view cp) { return dos_name_matches(path.last, cp, false); });
+  const auto existing =
+      first_entry(dir.get(), [&](const char*, std::string_view cp) { return dos_name_matches(path.last, cp, false); });
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.
