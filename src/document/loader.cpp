@@ -84,17 +84,39 @@ struct LineEnds {
   bool operator()(std::uint8_t c) const {
     return c == kCarriageReturn || c == kEndOfFile || (line_feed && c == kLineFeed);
   }
-  // Where the first line end in the bytes is, or their size when there is none.
-  std::size_t find(std::span<const std::uint8_t> bytes) const {
-    std::size_t end = bytes.size();
-    const auto before = [&](std::uint8_t c) {
-      if (const void* at = std::memchr(bytes.data(), c, end))
-        end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(at) - bytes.data());
-    };
-    before(kCarriageReturn);
-    before(kEndOfFile);
-    if (line_feed) before(kLineFeed);
-    return end;
+  // The bytes before the first line end (all of them when there is none), and whether those hold
+  // a tab or a byte above 127. Text of plain ASCII is looked at eight bytes at a time.
+  struct Run {
+    std::size_t length = 0;
+    bool tab = false;
+    bool high = false;
+  };
+  Run scan(std::span<const std::uint8_t> bytes) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    Run run;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (i + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        // No byte above 127 and none below 32, where the line ends and the tab are.
+        if (((word | ((word - 32 * kOnes) & ~word)) & kHighBits) == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      const std::uint8_t c = bytes[i];
+      if (c >= 0x80) {
+        run.high = true;
+      } else if (c < 32) {
+        if ((*this)(c)) break;
+        if (c == kTab) run.tab = true;
+      }
+      ++i;
+    }
+    run.length = i;
+    return run;
   }
 };
 
@@ -138,7 +160,7 @@ void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) 
   while (line.size() < kKeptBytes) {
     const auto chunk = in.chunk();
     if (chunk.empty()) return;
-    const auto run = std::min(ends.find(chunk), kKeptBytes - line.size());
+    const auto run = std::min(ends.scan(chunk).length, kKeptBytes - line.size());
     line.append(reinterpret_cast<const char*>(chunk.data()), run);
     in.skip(run);
     if (run < chunk.size() && ends(chunk[run])) return;
@@ -149,15 +171,22 @@ void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) 
 // the bytes in runs up to the line end. Returns false, without reading further than the kept
 // bytes, as soon as the line's text is known to be too long whatever the document's encoding.
 // Blanks past the kept bytes are not kept: they can only be trailing ones, or the line is refused.
-bool read_line(ByteStream& in, std::string& line, Encoding& document, const LineEnds& ends, bool first_line) {
+// `tab` tells whether the line read holds a tab.
+bool read_line(ByteStream& in, std::string& line, Encoding& document, const LineEnds& ends, bool first_line,
+               bool& tab) {
   line.clear();
   std::size_t length = 0;       // bytes read so far, kept or not
   std::size_t content_end = 0;  // the length without the trailing blanks and tabs
   bool ended = false;
+  bool tabs = false;
+  bool high = false;  // a byte above 127: a line without one is ASCII, which any reading accepts
   while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
-    const std::size_t run = ends.find(chunk);
+    const LineEnds::Run scanned = ends.scan(chunk);
+    const std::size_t run = scanned.length;
+    tabs = tabs || scanned.tab;
+    high = high || scanned.high;
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
     if (last > 0) content_end = length + last;
@@ -178,8 +207,9 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
     }
   }
   line.resize(content_end);
+  tab = tabs && line.find('\t') != std::string::npos;
   // Once one line is not UTF-8 the document is not: the rest need not be read as UTF-8.
-  if (!document.invalid) {
+  if (high && !document.invalid) {
     const Utf8Reading r = read_utf8(line, true);
     document.invalid = r.invalid;
     document.multibyte = document.multibyte || r.multibyte;
@@ -197,7 +227,7 @@ std::optional<long> count_lines(ByteStream& in, const LineEnds& ends, std::size_
       if (in.taken() > limit) return std::nullopt;
       const auto chunk = in.chunk();
       if (chunk.empty()) break;
-      const std::size_t run = ends.find(chunk);
+      const std::size_t run = ends.scan(chunk).length;
       in.skip(run);
       if (run == chunk.size()) continue;
       take_line_end(in, chunk[run]);
@@ -362,10 +392,11 @@ bool load_document(Program& p, bool from_standard_input, UncountedLines* later) 
   std::string line;  // each line as read, in one buffer that keeps its size
   int M = 1;
   for (;; ++M) {
-    refused = !read_line(in, line, encoding, ends, M == 1);
+    bool tab = false;
+    refused = !read_line(in, line, encoding, ends, M == 1, tab);
     doc.set(M, line);
     if (refused) break;
-    tabs = tabs || line.find('\t') != std::string::npos;
+    tabs = tabs || tab;
     if (M == LineStore::kCapacity || in.at_end()) break;
   }
   // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length

@@ -489,9 +489,9 @@ TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
   EXPECT_EQ(beyond->front(), "\x84");
 }
 
-// A character of several bytes, or a byte that is none, at every place in a run of ASCII: the
-// characters are counted and converted alike wherever they stand.
-TEST_F(LoaderTest, Utf8AtEveryPlaceOfALine) {
+// A character of several bytes, a byte that is none, a tab or a line end at every place in a run
+// of ASCII: each is found and read alike wherever it stands.
+TEST_F(LoaderTest, SpecialBytesAtEveryPlaceOfALine) {
   const std::string ae = "\xC3\xA4";
   for (std::size_t k = 0; k <= 17; ++k) {
     const std::string a(k, 'a');
@@ -500,6 +500,9 @@ TEST_F(LoaderTest, Utf8AtEveryPlaceOfALine) {
     EXPECT_FALSE(load(a + ae + b + "b")) << k;
     EXPECT_EQ(load(a + "\xF0\x9F\x98\x80" + b), Lines{a + "?" + b}) << k;
     EXPECT_EQ(load(ae + "\r\n" + a + "\x84" + b), (Lines{ae, a + "\x84" + b})) << k;
+    EXPECT_EQ(load(a + "\r" + b + "\x1A" + a), (Lines{a, b})) << k;
+    EXPECT_EQ(load(a + "\x1F\nb"), Lines{a + "\x1F\nb"}) << k;
+    EXPECT_EQ(load(a + "\t" + b), Lines{a + std::string(8 - k % 8, ' ') + b}) << k;
   }
   machine.files.take_notes();
 }
