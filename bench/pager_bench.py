@@ -11,12 +11,14 @@ With --margins the pseudo-terminal answers as xterm does that it has left and ri
 Documents: short lines, lines of 79 characters, and a listing of similar lines (1000 lines each);
 a document of 100,000 lines of 79 characters, and one of 1 GB (the same 1000 lines again and
 again). They are written at run time in a temporary folder and deleted after. For start-up (the
-first complete screen: from the start until the screen is quiet after the last document line it
-shows has been written, so a wait for the terminal's answers counts) and each key (one line down,
-one line up, one page down, End, Home) it
-reports the bytes written and the time from the key to the last byte before the screen is quiet
-(the quiet window itself not counted), then the processor time used while waiting for a key, the
-viewer's screensaver CPU, and the peak resident memory (VmHWM). Each figure is the median over
+first complete screen: from the program's exec, told by the child through a pipe the exec closes,
+until the screen is quiet after the last document line it shows has been written, so a wait for
+the terminal's answers counts; echo's one word timed the same way gives the floor) and each key
+(one line down, one line up, one page down, End, Home) it reports the bytes written and the time
+from the key to the last byte before the screen is quiet (the quiet window itself not counted),
+then the processor time of the start and all the keys (the scheduler's count, in ms), the
+processor time used while waiting for a key, the viewer's screensaver CPU, and the peak resident
+memory (VmHWM). Each figure is the median over
 all presses of all runs; the ratios are the viewer's figure over less's. Python 3 standard library
 only; Linux only.
 """
@@ -99,14 +101,23 @@ class Pty:
         env = {k: v for k, v in os.environ.items() if k not in ("LINES", "COLUMNS", "LESS", "LESSOPEN")}
         env.update(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8", LESSHISTFILE="-")
         self.t_spawn = time.perf_counter()
+        # The child tells the moment just before its exec through a pipe that the exec closes, so
+        # start-up is timed from the exec (the bench's own fork is not the program's time).
+        told, tell = os.pipe()
         pid, fd = pty.fork()
         if pid == 0:
             try:
+                os.close(told)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
                 os.chdir(cwd)
+                os.write(tell, struct.pack("d", time.perf_counter()))
                 os.execvpe(argv[0], argv, env)
             finally:
                 os._exit(127)
+        os.close(tell)
+        stamp = os.read(told, 8)
+        os.close(told)
+        self.t_exec = struct.unpack("d", stamp)[0] if len(stamp) == 8 else self.t_spawn
         self.pid, self.fd = pid, fd
         self.log = b""
         self.app_cursor = False
@@ -153,6 +164,12 @@ class Pty:
         os.write(self.fd, data)
 
     def cpu_ms(self):
+        # The scheduler's nanosecond count where the kernel keeps it; else clock ticks.
+        try:
+            with open("/proc/%d/schedstat" % self.pid) as f:
+                return int(f.read().split()[0]) / 1e6
+        except (OSError, ValueError, IndexError):
+            pass
         with open("/proc/%d/stat" % self.pid) as f:
             fields = f.read().rsplit(")", 1)[1].split()
         return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
@@ -180,7 +197,7 @@ class Pty:
 def run_once(name, argv, keys, quit_key, rows, cols, folder, marker, saver=False):
     p = Pty(argv, rows, cols, folder)
     result = {}
-    got, first, last = p.settle(p.t_spawn, until=marker)
+    got, first, last = p.settle(p.t_exec, until=marker)
     if marker not in got:
         print("warning: %s never showed its first screen whole" % name, file=sys.stderr)
     result["start"] = [(len(got), last, first)]
@@ -194,6 +211,7 @@ def run_once(name, argv, keys, quit_key, rows, cols, folder, marker, saver=False
             if not got:
                 print("warning: %s wrote nothing for %s" % (name, step), file=sys.stderr)
             result[step].append((len(got), last, first))
+    result["scenario_cpu_ms"] = p.cpu_ms()
     before = p.cpu_ms()
     time.sleep(IDLE_S)
     result["idle_cpu_ms"] = p.cpu_ms() - before
@@ -265,6 +283,19 @@ def main():
             shutil.rmtree(folder, ignore_errors=True)
 
 
+def floor_ms(folder, runs=9):
+    """The first byte of a program that only writes a word, timed from its exec like the start."""
+    echo = shutil.which("echo") or "/bin/echo"
+    times = []
+    for _ in range(runs):
+        p = Pty([echo, "floor"], 25, 80, folder)
+        _, first, _ = p.settle(p.t_exec, until=b"floor")
+        times.append(first)
+        os.waitpid(p.pid, 0)
+        os.close(p.fd)
+    return median(times)
+
+
 def run_all(args, folder):
     docs = args.docs.split(",")
     for kind in docs:
@@ -279,6 +310,8 @@ def run_all(args, folder):
 
     print("median per press (presses per run: %s), %d runs, quiet window %d ms; ratio = videziza / less\n"
           % (", ".join("%s %d" % s for s in STEPS), args.runs, QUIET_MS))
+    print("start is timed from the program's exec to its complete first screen; for scale, echo's one "
+          "word comes %s ms after its exec here\n" % fmt(floor_ms(folder)))
     for size in args.sizes.split(","):
         cols, rows = (int(v) for v in size.split("x"))
         for kind in docs:
@@ -302,12 +335,14 @@ def run_all(args, folder):
                     row.append("%s | %s" % (fmt(b), fmt(t)))
                 (vb, vt), (lb, lt) = values["videziza"], values["less"]
                 print("| %s | %s | %s | %s |" % (step, " | ".join(row), ratio(vb, lb), ratio(vt, lt)))
-            for label, key in [("CPU while waiting, ms per %.0f s" % IDLE_S, "idle_cpu_ms"),
+            for label, key in [("CPU of start and keys, ms", "scenario_cpu_ms"),
+                               ("CPU while waiting, ms per %.0f s" % IDLE_S, "idle_cpu_ms"),
                                ("screensaver CPU, % of a core", "saver_cpu_pct"),
                                ("peak memory VmHWM, kB", "vmhwm_kb")]:
                 values = {n: median([r[key] for r in results[n]]) for n in names}
                 print("| %s | %s | %s | |" % (label, " | ".join("%s | " % fmt(values[n]) for n in names),
-                                              ratio(values["videziza"], values["less"]) if key == "vmhwm_kb" else ""))
+                                              ratio(values["videziza"], values["less"])
+                                              if key in ("vmhwm_kb", "scenario_cpu_ms") else ""))
             print("\nexit codes:", {n: [r["exit"] for r in results[n]] for n in names}, "\n")
 
 

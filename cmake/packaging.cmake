@@ -106,8 +106,9 @@ string(CONCAT CPACK_DEBIAN_VIDEZIZA_DESCRIPTION
 # The PC's fonts, which every picture in the PC's pixels is drawn with, and FreeType, which reads
 # them: the viewer opens it (and zlib) by soname when a pixel display first needs it, so
 # dpkg-shlibdeps does not see it; 2.2.1 has every call used (its symbols file). zlib comes in by
-# dpkg-shlibdeps through videziza-snap, which links it; the package test checks both.
-set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_DEPENDS "fonts-pc, fonts-pc-extra, libfreetype6 (>= 2.2.1)")
+# dpkg-shlibdeps through videziza-snap, which links it; the package test checks both. libdeflate,
+# which packs the pictures, is opened by soname too (every call used is in 1.0).
+set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_DEPENDS "fonts-pc, fonts-pc-extra, libfreetype6 (>= 2.2.1), libdeflate0 (>= 1.0)")
 # Where a glyph of the PC's fonts is missing, the console's 8 x 16 font stands in.
 set(CPACK_DEBIAN_VIDEZIZA_PACKAGE_RECOMMENDS "console-data")
 # Printing through the spooler runs its lp command.

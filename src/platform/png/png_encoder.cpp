@@ -1,12 +1,12 @@
 #include "platform/png/png_encoder.hpp"
 
 #include <zlib.h>
-#include <zopfli/zopfli.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+
+#include "platform/png/png_deflate.hpp"
 
 namespace vz::png {
 
@@ -19,13 +19,6 @@ constexpr std::uint32_t kPixelsAcross = 27;
 constexpr std::uint32_t kPixelsDown = 20;
 constexpr std::uint8_t kFilterNone = 0;
 constexpr std::uint8_t kFilterUp = 2;
-// Zopfli's passes over the picture: more make it a little smaller, each costs about as much.
-constexpr int kZopfliIterations = 5;
-// The fast pictures: zlib's best level with a shorter search for each match (its own 4096 places
-// take three times as long on a text screen's picture for 3 % fewer bytes).
-constexpr int kFastChain = 256;
-constexpr int kFastGoodLength = 32;
-constexpr int kMaxMatch = 258;
 
 std::uint32_t rgb_of(render::Pixel c) {
   return static_cast<std::uint32_t>(c.r) << 16 | static_cast<std::uint32_t>(c.g) << 8 | c.b;
@@ -119,57 +112,56 @@ std::vector<std::uint8_t> filtered_by_row(const Rows& rows, const std::vector<st
   return chosen;
 }
 
-// One zlib stream of the data, or nothing when zlib fails.
-std::vector<std::uint8_t> deflate_fast(const std::vector<std::uint8_t>& data) {
-  z_stream z{};
-  if (deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-  deflateTune(&z, kFastGoodLength, kMaxMatch, kMaxMatch, kFastChain);
-  std::vector<std::uint8_t> bytes(deflateBound(&z, static_cast<uLong>(data.size())));
-  z.next_in = const_cast<Bytef*>(data.data());
-  z.avail_in = static_cast<uInt>(data.size());
-  z.next_out = bytes.data();
-  z.avail_out = static_cast<uInt>(bytes.size());
-  const bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
-  bytes.resize(done ? z.total_out : 0);
-  deflateEnd(&z);
-  return bytes;
+// The smallest of the ways' quick compressions (libdeflate's quick level, or zlib where that
+// cannot be loaded) and its way; nothing when every one failed.
+struct Quick {
+  std::vector<std::uint8_t> bytes;
+  std::size_t way = 0;
+  bool by_libdeflate = true;
+};
+Quick quickest(const std::vector<std::vector<std::uint8_t>>& ways, std::size_t count) {
+  Quick best;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::vector<std::uint8_t> bytes;
+    if (best.by_libdeflate) bytes = deflate_by_libdeflate(ways[i], kLibdeflateChoosing);
+    if (bytes.empty()) {
+      best.by_libdeflate = false;
+      bytes = deflate_by_zlib(ways[i]);
+    }
+    if (!bytes.empty() && (best.bytes.empty() || bytes.size() < best.bytes.size())) {
+      best.bytes = std::move(bytes);
+      best.way = i;
+    }
+  }
+  return best;
 }
 
-std::vector<std::uint8_t> deflate_smallest(const std::vector<std::uint8_t>& data) {
-  ZopfliOptions options;
-  ZopfliInitOptions(&options);
-  options.numiterations = kZopfliIterations;
-  unsigned char* out = nullptr;
-  std::size_t size = 0;
-  ZopfliCompress(&options, ZOPFLI_FORMAT_ZLIB, data.data(), data.size(), &out, &size);
-  std::vector<std::uint8_t> bytes(out, out + size);
-  std::free(out);
-  return bytes;
-}
-
-// The image data compressed: the rows unfiltered and filtered by Up, and for the smallest also
-// filtered row by row, each compressed whole by zlib and the smallest kept (for the smallest then
-// compressed again by Zopfli). A filter that saves bytes on one row can cost more over the image,
-// so the choice is made on the whole image's size.
+// The image data compressed: the rows unfiltered and filtered by Up, the way that compresses
+// smaller found by libdeflate's quick level, and that way compressed again by its level for fast
+// pictures (where libdeflate cannot be loaded, each way by zlib and the smaller kept). For the
+// smallest also the rows filtered one by one, the way of the three that compresses smallest
+// compressed by Zopfli, and the smaller stream kept. A filter that saves bytes on one row can
+// cost more over the image, so the choice is made on the whole image's size. (Sub, Average and
+// Paeth lose to both on a text screen's palette indices.)
 std::vector<std::uint8_t> compress(const Rows& rows, std::size_t count, Packing packing) {
   std::vector<std::vector<std::uint8_t>> ways;
   ways.push_back(rows.bytes);
-  if (count > 1) {
-    ways.push_back(filtered_up(rows, count));
-    if (packing == Packing::smallest) ways.push_back(filtered_by_row(rows, ways[1], count));
+  if (count > 1) ways.push_back(filtered_up(rows, count));
+  Quick fast = quickest(ways, ways.size());
+  std::vector<std::uint8_t> best = std::move(fast.bytes);
+  if (best.empty()) return best;
+  if (fast.by_libdeflate) {
+    std::vector<std::uint8_t> bytes = deflate_by_libdeflate(ways[fast.way], kLibdeflateFast);
+    if (!bytes.empty() && bytes.size() < best.size()) best = std::move(bytes);
   }
-  std::vector<std::uint8_t> best;
-  std::size_t best_way = 0;
-  for (std::size_t i = 0; i < ways.size(); ++i) {
-    std::vector<std::uint8_t> bytes = deflate_fast(ways[i]);
-    if (!bytes.empty() && (best.empty() || bytes.size() < best.size())) {
-      best = std::move(bytes);
-      best_way = i;
+  if (packing == Packing::smallest) {
+    std::size_t way = fast.way;
+    if (count > 1) {
+      ways.push_back(filtered_by_row(rows, ways[1], count));
+      way = quickest(ways, ways.size()).way;
     }
-  }
-  if (packing == Packing::smallest && !best.empty()) {
     // Zopfli's stream is kept only where it is the smaller (on a tiny picture it can lose).
-    std::vector<std::uint8_t> bytes = deflate_smallest(ways[best_way]);
+    std::vector<std::uint8_t> bytes = deflate_by_zopfli(ways[way]);
     if (!bytes.empty() && bytes.size() < best.size()) best = std::move(bytes);
   }
   return best;
@@ -185,18 +177,31 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale, Pack
   const auto w = static_cast<std::size_t>(picture.width) * s;
   const auto h = static_cast<std::size_t>(picture.height) * s;
 
-  // The colours in the order they first appear (a picture of the text screen holds a few), or
-  // none when there are more than a palette holds.
+  // The colours in the order they first appear (a picture of the text screen holds a few) and
+  // each pixel's index, or no colours when there are more than a palette holds. Runs of one
+  // colour are long, so the last colour is asked first.
   std::vector<std::uint32_t> colours;
-  std::unordered_map<std::uint32_t, std::uint8_t> index_of;
-  for (const render::Pixel& c : picture.pixels) {
-    if (index_of.contains(rgb_of(c))) continue;
-    if (colours.size() == kPaletteSize) {
-      colours.clear();
-      break;
+  std::vector<std::uint8_t> indices(picture.pixels.size());
+  {
+    std::unordered_map<std::uint32_t, std::uint8_t> index_of;
+    std::uint32_t last = 0;
+    std::uint8_t last_index = 0;
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+      const std::uint32_t rgb = rgb_of(picture.pixels[i]);
+      if (i == 0 || rgb != last) {
+        const auto [at, added] = index_of.try_emplace(rgb, static_cast<std::uint8_t>(colours.size()));
+        if (added) {
+          if (colours.size() == kPaletteSize) {
+            colours.clear();
+            break;
+          }
+          colours.push_back(rgb);
+        }
+        last = rgb;
+        last_index = at->second;
+      }
+      indices[i] = last_index;
     }
-    index_of.emplace(rgb_of(c), static_cast<std::uint8_t>(colours.size()));
-    colours.push_back(rgb_of(c));
   }
   const bool indexed = !colours.empty();
   // The smallest bit depth that holds the palette's indices.
@@ -205,17 +210,22 @@ std::vector<std::uint8_t> encode(const render::Picture& picture, int scale, Pack
   Rows rows;
   rows.length = indexed ? (w * static_cast<std::size_t>(depth) + 7) / 8 : w * 3;
   rows.bytes.assign((rows.length + 1) * h, 0);
+  const auto d = static_cast<std::size_t>(depth);
   for (std::size_t y = 0; y < h; ++y) {
-    const render::Pixel* in = &picture.pixels[y / s * static_cast<std::size_t>(picture.width)];
+    const std::size_t line = y / s * static_cast<std::size_t>(picture.width);
     std::uint8_t* out = &rows.bytes[y * (rows.length + 1)];
     *out++ = kFilterNone;
+    if (y % s != 0) {
+      // A row of a scaled pixel repeats the row above it.
+      std::memcpy(out, out - rows.length - 1, rows.length);
+      continue;
+    }
     for (std::size_t x = 0; x < w; ++x) {
-      const render::Pixel c = in[x / s];
       if (indexed) {
-        const std::size_t bit = x * static_cast<std::size_t>(depth);
-        const auto shift = static_cast<unsigned>(8 - static_cast<std::size_t>(depth) - bit % 8);
-        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | index_of[rgb_of(c)] << shift);
+        const std::size_t bit = x * d;
+        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | indices[line + x / s] << (8 - d - bit % 8));
       } else {
+        const render::Pixel c = picture.pixels[line + x / s];
         out[3 * x] = c.r;
         out[3 * x + 1] = c.g;
         out[3 * x + 2] = c.b;

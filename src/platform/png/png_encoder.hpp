@@ -7,9 +7,9 @@
 
 namespace vz::png {
 
-// fast: zlib with a short search, the rows unfiltered or all filtered by Up, whichever is smaller
-// (a few milliseconds). smallest: the rows also filtered one by one, the smallest of the three
-// compressed again by Zopfli (about a second), for pictures that are kept.
+// fast: libdeflate (zlib where it cannot be loaded), the rows unfiltered or all filtered by Up,
+// whichever is smaller (10-20 ms for a screen). smallest: the rows also filtered one by one, the
+// smallest of the three compressed again by Zopfli (about a second), for pictures that are kept.
 enum class Packing { fast, smallest };
 
 // The PNG bytes of a picture, every pixel drawn as a scale x scale block (1..16): a palette image

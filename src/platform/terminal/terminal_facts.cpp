@@ -145,7 +145,8 @@ TerminalFacts decide_terminal_facts(const Environment& env, const TerminfoFacts&
 
 TerminalFacts terminal_facts_from_environment(const vz::Environment& environment) {
   const Environment env = [&environment](std::string_view name) { return environment(name); };
-  return decide_terminal_facts(env, read_terminfo(std::string(environment("TERM")).c_str()));
+  const auto folders = terminfo_folders(environment("TERMINFO"), environment("HOME"), environment("TERMINFO_DIRS"));
+  return decide_terminal_facts(env, read_terminfo(environment("TERM"), folders));
 }
 
 }  // namespace vz::term

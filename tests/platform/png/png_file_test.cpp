@@ -108,8 +108,8 @@ TEST(PngFile, PaletteAtTheSmallestBitDepthWithThePixelShape) {
 }
 
 // Whatever the picture, the smallest packing is never larger than the fast one (Zopfli's stream
-// can lose to zlib's on a small picture, a filter chosen row by row to no filter), and both read
-// back the same.
+// can lose to libdeflate's on a small picture, a filter chosen row by row to no filter), and both
+// read back the same.
 TEST(PngFile, SmallestIsNeverLargerThanFast) {
   for (const render::Picture& p : {gradient(64, 48), colours(5, 301, 40), colours(16, 97, 90)}) {
     SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));

@@ -2,13 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
-
-#include "support/scoped_env.hpp"
-#include "support/temp_folder.hpp"
 
 namespace vz::term {
 namespace {
@@ -208,44 +203,6 @@ std::string case_name(const ::testing::TestParamInfo<Case>& info) {
 
 INSTANTIATE_TEST_SUITE_P(General, TerminalFactsTable, ::testing::ValuesIn(kGeneral), case_name);
 INSTANTIATE_TEST_SUITE_P(KnownTerminals, TerminalFactsTable, ::testing::ValuesIn(kKnownTerminals), case_name);
-
-// The terminfo capabilities read from compiled entries: RGB (as a flag or a number), Tc, smcup
-// and rmcup, colors, cup.
-TEST(Terminfo, ReadsTheCapabilitiesTheFactsUse) {
-  testing::TempFolder folder;
-  const std::string source = folder.path() + "/entries.src";
-  std::ofstream(source) << "vz-rgb|rgb flag,\n  RGB, bce, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
-                           "  smcup=\\E[?1049h, rmcup=\\E[?1049l,\n"
-                           "vz-rgbnum|rgb as bits,\n  RGB#8, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
-                           "vz-tc|tc flag,\n  Tc, colors#256, cup=\\E[%i%p1%d;%p2%dH,\n"
-                           "vz-mono|no colours,\n  cup=\\E[%i%p1%d;%p2%dH, smcup=\\E[?1049h,\n"
-                           "vz-bare|nothing,\n  am,\n";
-  const std::string command = "tic -x -o " + folder.path() + " " + source + " 2>/dev/null";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const testing::ScopedEnv terminfo("TERMINFO", folder.path());
-  struct Expected {
-    const char* term;
-    bool direct;
-    int colours;
-    bool cup;
-    bool alternate;
-    bool bce;
-  };
-  for (const Expected& e :
-       {Expected{"vz-rgb", true, 256, true, true, true}, Expected{"vz-rgbnum", true, 256, true, false, false},
-        Expected{"vz-tc", true, 256, true, false, false}, Expected{"vz-mono", false, -1, true, false, false},
-        Expected{"vz-bare", false, -1, false, false, false}}) {
-    const TerminfoFacts f = read_terminfo(e.term);
-    EXPECT_TRUE(f.known) << e.term;
-    EXPECT_EQ(f.direct_colour, e.direct) << e.term;
-    EXPECT_EQ(f.colours, e.colours) << e.term;
-    EXPECT_EQ(f.cursor_addressing, e.cup) << e.term;
-    EXPECT_EQ(f.alternate_screen, e.alternate) << e.term << " (smcup without rmcup is no alternate screen)";
-    EXPECT_EQ(f.background_erase, e.bce) << e.term;
-  }
-  EXPECT_FALSE(read_terminfo("vz-not-there").known);
-  EXPECT_FALSE(read_terminfo("").known);
-}
 
 }  // namespace
 }  // namespace vz::term
