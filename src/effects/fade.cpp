@@ -13,8 +13,9 @@ void show_scaled_entry(Program& p, int entry, int level) {
 }
 
 void FADE(Program& p, std::int16_t TYP) {
-  // One step per level of a 6-bit palette component, 0 to 63.
-  for (int step = 0; step <= TextAdapter::kFullLevel; ++step) {
+  // One step per level of a 6-bit palette component, 0 to 63. Without a delay unit (quick mode)
+  // the steps take no time and no display is shown one of them but the last, which alone is set.
+  for (int step = p.LOOPS == 0 ? TextAdapter::kFullLevel : 0; step <= TextAdapter::kFullLevel; ++step) {
     const int level = TYP != 0 ? step : TextAdapter::kFullLevel - step;
     for (int c = 0; c < TextAdapter::kPaletteEntries; ++c) show_scaled_entry(p, c, level);
     WAITLOOPS(p, 1);

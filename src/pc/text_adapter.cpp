@@ -1,6 +1,7 @@
 #include "pc/text_adapter.hpp"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vz {
 
@@ -29,7 +30,10 @@ void TextAdapter::set_mode(int columns) {
   columns_ = columns == 40 ? 40 : 80;
   static constexpr std::array<std::uint8_t, 16> kStandardRows{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   load_builtin_rows(16, 16, kStandardRows);
-  std::fill(cells_.begin(), cells_.end(), Cell{32, 7});
+  // Blank cells in light grey on black, copied in doubling blocks.
+  cells_[0] = Cell{32, 7};
+  for (std::size_t n = 1; n < cells_.size(); n *= 2)
+    std::memcpy(cells_.data() + n, cells_.data(), std::min(n, cells_.size() - n) * sizeof(Cell));
   for (int n = 0; n < kPaletteEntries; ++n) palette_[static_cast<std::size_t>(n)] = standard_palette_entry(n);
   for (int c = 0; c < 16; ++c)
     colour_table_[static_cast<std::size_t>(c)] = static_cast<std::uint8_t>(standard_colour_entry(c));
@@ -66,7 +70,8 @@ void TextAdapter::put_attr(int index, std::uint8_t attr) {
 }
 
 std::vector<Cell> TextAdapter::save_cells() const {
-  return {cells_.begin(), cells_.begin() + cell_count()};
+  const std::span<const Cell> shown = cells();
+  return {shown.begin(), shown.end()};
 }
 
 void TextAdapter::restore_cells(std::span<const Cell> cells) {
@@ -81,16 +86,25 @@ void TextAdapter::scroll(int top, int left, int bottom, int right, bool up, std:
   bottom = std::min(bottom, rows_ - 1);
   right = std::min(right, columns_ - 1);
   if (top > bottom || left > right) return;
-  auto at = [this](int r, int c) -> Cell& { return cells_[static_cast<std::size_t>(r * columns_ + c)]; };
-  if (up) {
-    for (int r = top; r < bottom; ++r)
-      for (int c = left; c <= right; ++c) at(r, c) = at(r + 1, c);
-    for (int c = left; c <= right; ++c) at(bottom, c) = Cell{32, blank_attr};
+  // Each row's part of the rectangle moves as one block; across the whole width the rows lie one
+  // after another, so all of them move as one.
+  const auto width = static_cast<std::size_t>(right - left + 1);
+  const auto columns = static_cast<std::size_t>(columns_);
+  Cell* const first = cells_.data() + static_cast<std::size_t>(top) * columns + static_cast<std::size_t>(left);
+  const auto moved = static_cast<std::size_t>(bottom - top);
+  if (width == columns) {
+    if (up)
+      std::memmove(first, first + columns, moved * columns * sizeof(Cell));
+    else
+      std::memmove(first + columns, first, moved * columns * sizeof(Cell));
+  } else if (up) {
+    for (std::size_t r = 0; r < moved; ++r)
+      std::memcpy(first + r * columns, first + (r + 1) * columns, width * sizeof(Cell));
   } else {
-    for (int r = bottom; r > top; --r)
-      for (int c = left; c <= right; ++c) at(r, c) = at(r - 1, c);
-    for (int c = left; c <= right; ++c) at(top, c) = Cell{32, blank_attr};
+    for (std::size_t r = moved; r > 0; --r)
+      std::memcpy(first + r * columns, first + (r - 1) * columns, width * sizeof(Cell));
   }
+  std::fill_n(first + (up ? moved : 0) * columns, width, Cell{32, blank_attr});
   scrolls_.push_back(ScrollRecord{top, left, bottom, right, up, blank_attr});
   touch();
 }

@@ -102,6 +102,9 @@ class TextAdapter {
   void put(int index, std::uint8_t ch, std::uint8_t attr);
   void put_char(int index, std::uint8_t ch);
   void put_attr(int index, std::uint8_t attr);
+  // The screen's cells, row after row (cell_count() of them), valid until the next change of mode
+  // or font.
+  std::span<const Cell> cells() const { return {cells_.data(), static_cast<std::size_t>(cell_count())}; }
   std::vector<Cell> save_cells() const;
   // Puts back cells saved with save_cells (as many as fit the current screen).
   void restore_cells(std::span<const Cell> cells);
@@ -118,6 +121,8 @@ class TextAdapter {
   // All 64 entries as 192 bytes (red, green, blue of entry 0, then entry 1, ...).
   std::array<std::uint8_t, 192> read_palette_block() const;
   void write_palette_block(std::span<const std::uint8_t, 192> bytes);
+  // The colour table: the palette entry of each colour number.
+  const std::array<std::uint8_t, 16>& colour_table() const { return colour_table_; }
   // The palette entry that colour number c (0..15) is shown with; -1 for any other c.
   int colour_entry(int colour) const;
   // The colour of colour number c as it shows now (its table entry's palette value).

@@ -64,11 +64,16 @@ TEST_F(FadeFixture, FadeOutStartsFromSetTwoAndAnyNonZeroTypeFadesIn) {
   }
 }
 
-TEST_F(FadeFixture, QuickModeStillWritesEveryStepWithoutWaiting) {
+// Without a delay unit no step is shown before the next: the fade ends where the slow one ends.
+TEST_F(FadeFixture, QuickModeEndsWhereTheStepsEndWithoutWaiting) {
   p.LOOPS = 0;
   FADE(p, 1);
   EXPECT_TRUE(steps.empty());
-  EXPECT_EQ(machine.video.palette(9), (Rgb666{63, 0, 31}));
+  for (int n = 0; n < 64; ++n)
+    EXPECT_EQ(machine.video.palette(n), (Rgb666{p.PAL(1, n, 2), p.PAL(2, n, 2), p.PAL(3, n, 2)})) << n;
+  FADE(p, 0);
+  EXPECT_TRUE(steps.empty());
+  for (int n = 0; n < 64; ++n) EXPECT_EQ(machine.video.palette(n), Rgb666{}) << n;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/display/display_life.hpp"
 
+#include <array>
 #include <utility>
 
 #include "pc/cp437.hpp"
@@ -9,11 +10,12 @@ namespace vz::display {
 
 bool shows_something(const TextAdapter& video) {
   if (!(video.palette(video.border_entry()) == Rgb666{})) return true;
-  for (int i = 0; i < video.cell_count(); ++i) {
-    const Cell cell = video.cell(i);
-    const int background = background_colour(cell.attr, video.blinking());
-    if (!(video.colour_rgb(background) == Rgb666{})) return true;
-    if (cp437::glyph(cell.ch) != U' ' && !(video.colour_rgb(cell.attr & 15) == Rgb666{})) return true;
+  std::array<bool, 16> black{};
+  for (std::size_t c = 0; c < 16; ++c) black[c] = video.colour_rgb(static_cast<int>(c)) == Rgb666{};
+  const bool blinking = video.blinking();
+  for (const Cell cell : video.cells()) {
+    if (!black[static_cast<std::size_t>(background_colour(cell.attr, blinking))]) return true;
+    if (!black[cell.attr & 15u] && cp437::glyph(cell.ch) != U' ') return true;
   }
   return false;
 }

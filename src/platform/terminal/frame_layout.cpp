@@ -16,7 +16,6 @@ constexpr std::uint8_t kSingleStrokeByte = 0xC4;  // ─
 constexpr std::uint8_t kDoubleStrokeByte = 0xCD;  // ═
 constexpr std::uint8_t kBlankByte = 0x20;
 constexpr int kPcScreenColumns = 80;  // terminal columns of both PC modes (40 cells are two wide)
-constexpr int kBorderSlot = 32;
 
 // Code page 437 glyphs whose right edge carries a single horizontal stroke (─ ┌ └ ├ ┬ ┴ ┼ ╓ ╙ ╟
 // ╥ ╨ ╫) or a double one (═ ╔ ╚ ╠ ╦ ╩ ╬ ╒ ╘ ╞ ╤ ╧ ╪), and the shades and blocks that fill the cell's
@@ -57,16 +56,18 @@ FrameLayout::FrameLayout(TerminalTraits traits) : traits_(traits) {
     notice_fg_ = kOneColourFlag;
     notice_bg_ = kOneColourReversed;
   } else {
-    notice_fg_ = colour_code(TextAdapter::standard_palette_entry(0), traits_.depth);
-    notice_bg_ = colour_code(TextAdapter::standard_palette_entry(7), traits_.depth, true, true);
+    notice_fg_ = code_of(TextAdapter::standard_palette_entry(0), false);
+    notice_bg_ = code_of(TextAdapter::standard_palette_entry(7), true);
   }
 }
 
-ColourCode FrameLayout::code_of(int slot, Rgb666 value, bool background, bool blinking) {
-  const bool dark_only = background && blinking;
-  CodeCache& c = codes_[static_cast<std::size_t>(slot)];
+ColourCode FrameLayout::code_of(Rgb666 value, bool dark_only) {
+  const auto key =
+      (static_cast<std::uint32_t>(value.r) << 12 | static_cast<std::uint32_t>(value.g) << 6 | value.b) * 2 +
+      (dark_only ? 1u : 0u);
+  CodeCache& c = codes_[(key * 2654435761u >> 16) % kCodeCacheSize];
   if (!c.known || !(c.rgb == value) || c.dark_only != dark_only) {
-    c.code = colour_code(value, traits_.depth, background, dark_only);
+    c.code = colour_code(value, traits_.depth, dark_only, dark_only);
     c.rgb = value;
     c.dark_only = dark_only;
     c.known = true;
@@ -74,44 +75,59 @@ ColourCode FrameLayout::code_of(int slot, Rgb666 value, bool background, bool bl
   return c.code;
 }
 
-FrameLayout::ColourState FrameLayout::colour_state(const TextAdapter& video) {
+FrameLayout::ColourInputs FrameLayout::colour_inputs(const TextAdapter& video) {
+  ColourInputs inputs;
+  const std::array<std::uint8_t, 16>& table = video.colour_table();
+  for (std::size_t c = 0; c < 16; ++c) inputs.values[c] = video.palette(table[c]);
+  inputs.values[16] = video.palette(video.border_entry());
+  inputs.blinking = video.blinking();
+  inputs.columns = video.columns();
+  inputs.rows = video.rows();
+  return inputs;
+}
+
+FrameLayout::ColourState FrameLayout::colour_state(const ColourInputs& inputs) {
   ColourState state;
-  state.blinking = video.blinking();
-  state.columns = video.columns();
-  state.rows = video.rows();
+  state.blinking = inputs.blinking;
+  state.columns = inputs.columns;
+  state.rows = inputs.rows;
   if (traits_.one_colour) {
     // The colours as the palette in effect shows them decide reverse video; the bright foregrounds
     // are bold. The border, outside the picture, stays plain.
     std::array<float, 16> light{};
-    std::array<Rgb666, 16> rgb{};
-    for (int c = 0; c < 16; ++c) {
-      rgb[static_cast<std::size_t>(c)] = video.colour_rgb(c);
-      light[static_cast<std::size_t>(c)] = luminance(rgb[static_cast<std::size_t>(c)]);
-      state.fg[static_cast<std::size_t>(c)] = c >= 8 ? kOneColourBold : kOneColourFlag;
-      state.bg[static_cast<std::size_t>(c)] = kOneColourFlag;
+    for (std::size_t c = 0; c < 16; ++c) {
+      light[c] = luminance(inputs.values[c]);
+      state.fg[c] = c >= 8 ? kOneColourBold : kOneColourFlag;
+      state.bg[c] = kOneColourFlag;
     }
     for (std::size_t b = 0; b < 16; ++b)
       for (std::size_t f = 0; f < 16; ++f) {
         if (light[b] > light[f]) state.lighter[b] = static_cast<std::uint16_t>(state.lighter[b] | (1u << f));
-        if (rgb[b] == rgb[f]) state.same[b] = static_cast<std::uint16_t>(state.same[b] | (1u << f));
+        if (inputs.values[b] == inputs.values[f]) state.same[b] = static_cast<std::uint16_t>(state.same[b] | (1u << f));
       }
     state.border = kOneColourFlag;
     return state;
   }
-  for (int c = 0; c < 16; ++c) {
-    state.fg[static_cast<std::size_t>(c)] = code_of(c, video.colour_rgb(c), false, state.blinking);
-    state.bg[static_cast<std::size_t>(c)] = code_of(16 + c, video.colour_rgb(c), true, state.blinking);
+  for (std::size_t c = 0; c < 16; ++c) {
+    state.fg[c] = code_of(inputs.values[c], false);
+    state.bg[c] = code_of(inputs.values[c], state.blinking);
   }
-  state.border = code_of(kBorderSlot, video.palette(video.border_entry()), true, state.blinking);
+  state.border = code_of(inputs.values[16], state.blinking);
   return state;
 }
 
 bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
   rows_ = std::clamp(rows, 1, kMaxRows);
   columns_ = std::clamp(columns, 1, kMaxColumns);
-  ColourState state = colour_state(video);
-  const bool changed = !laid_out_ || !(state == state_);
-  state_ = state;
+  // The colour state is worked out again only where what it is made of changed.
+  const ColourInputs inputs = colour_inputs(video);
+  bool changed = !laid_out_;
+  if (changed || !(inputs == inputs_)) {
+    const ColourState state = colour_state(inputs);
+    changed = changed || !(state == state_);
+    state_ = state;
+    inputs_ = inputs;
+  }
   laid_out_ = true;
 
   const bool forty = video.columns() == 40;
@@ -125,7 +141,8 @@ bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
   geo_.column_offset =
       geo_.dwl ? std::max(0, (columns_ / 2 - video.columns()) / 2) : std::max(0, (columns_ - kPcScreenColumns) / 2);
 
-  cells_ = video.save_cells();
+  const std::span<const Cell> cells = video.cells();
+  cells_.assign(cells.begin(), cells.end());
   const int pc_width = geo_.dwl ? columns_ / 2 : columns_;
   inside_start_ = std::min(geo_.column_offset, pc_width);
   inside_span_ = std::min(state_.columns * (geo_.wide ? 2 : 1), pc_width - inside_start_);
@@ -154,17 +171,18 @@ bool FrameLayout::lay_out(const TextAdapter& video, int rows, int columns) {
   return changed;
 }
 
-FrameLayout::PackedCell FrameLayout::compose_cell(Cell cell, std::uint8_t glyph) const {
+FrameLayout::AttrLook FrameLayout::look_of(std::uint8_t attr) const {
   // With blinking on, attribute bit 7 blinks the text and the background has only 8 colours.
-  const int background = background_colour(cell.attr, state_.blinking);
-  const int foreground = cell.attr & 15;
-  bool blink = state_.blinking && (cell.attr & 0x80) != 0;
+  const int background = background_colour(attr, state_.blinking);
+  const int foreground = attr & 15;
+  bool blink = state_.blinking && (attr & 0x80) != 0;
   int bg = kBackgroundSlots + background;
+  bool hidden = false;
   if (traits_.one_colour) {
     const auto b = static_cast<std::size_t>(background);
     const unsigned f = 1u << foreground;
     // A glyph in the colour of its background shows nothing on the PC either.
-    if ((state_.same[b] & f) != 0) glyph = kBlankByte;
+    hidden = (state_.same[b] & f) != 0;
     bg = (state_.lighter[b] & f) != 0 ? kReversedSlot : kPlainSlot;
   } else if (traits_.depth == ColourDepth::pc16 && blink) {
     // The console's blink is its attribute bit 7, which its background colour code carries: a
@@ -173,25 +191,34 @@ FrameLayout::PackedCell FrameLayout::compose_cell(Cell cell, std::uint8_t glyph)
     bg = kConsoleBlinkSlots + background;
     blink = false;
   }
-  // Blanks are kept with foreground 0 and no blinking, since neither shows on a blank.
-  if (glyphs_[glyph] == kBlankGlyph)
-    return PackedCell{kBlankByte, kBlankForegroundSlot, static_cast<std::uint8_t>(bg), 0};
-  return PackedCell{glyph, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(bg),
-                    static_cast<std::uint8_t>(blink ? 1 : 0)};
+  return AttrLook{static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(bg),
+                  static_cast<std::uint8_t>(blink ? 1 : 0), hidden};
 }
 
 void FrameLayout::compose_row(int p) {
   PackedCell* out = inside_.data() + static_cast<std::size_t>(p) * kInsideColumns;
   row_composed_[static_cast<std::size_t>(p)] = 1;
   const Cell* row = cells_.data() + static_cast<std::ptrdiff_t>(p) * state_.columns;
-  if (!geo_.wide) {
-    for (int c = 0; c < inside_span_; ++c) out[c] = compose_cell(row[c], row[c].ch);
-    return;
-  }
+  // Neighbours mostly share their attribute: its look is worked out once for a run of them.
+  std::uint8_t attr = row[0].attr;
+  AttrLook look = look_of(attr);
+  const bool wide = geo_.wide;
   for (int c = 0; c < inside_span_; ++c) {
-    const Cell cell = row[c / 2];
-    const auto halves = wide_cell_bytes(cell.ch);
-    out[c] = compose_cell(cell, c % 2 == 0 ? halves.first : halves.second);
+    const Cell cell = row[wide ? c / 2 : c];
+    std::uint8_t glyph = cell.ch;
+    if (wide) {
+      const auto halves = wide_cell_bytes(cell.ch);
+      glyph = c % 2 == 0 ? halves.first : halves.second;
+    }
+    if (cell.attr != attr) {
+      attr = cell.attr;
+      look = look_of(attr);
+    }
+    // Blanks are kept with foreground 0 and no blinking, since neither shows on a blank.
+    if (look.hidden || glyphs_[glyph] == kBlankGlyph)
+      out[c] = PackedCell{kBlankByte, kBlankForegroundSlot, look.bg, 0};
+    else
+      out[c] = PackedCell{glyph, look.fg, look.bg, look.blink};
   }
 }
 

@@ -147,14 +147,25 @@ class FrameLayout {
     int rows = 0;
     friend bool operator==(const ColourState&, const ColourState&) = default;
   };
+  // What the colour state is made of: the values the 16 colours and the border show, and the
+  // mode. The same inputs give the same state.
+  struct ColourInputs {
+    std::array<Rgb666, 17> values{};
+    bool blinking = true;
+    int columns = 0;
+    int rows = 0;
+    friend bool operator==(const ColourInputs&, const ColourInputs&) = default;
+  };
   // The code of a palette value as last worked out: finding the nearest of a terminal's colours
-  // is worth doing once per palette value, not once per frame.
+  // is worth doing once per palette value, not once per use or per frame. Kept by value, so that
+  // a palette change needs no forgetting: a fade's new values take their own places.
   struct CodeCache {
     Rgb666 rgb;
     bool dark_only = false;
     bool known = false;
     ColourCode code = 0;
   };
+  static constexpr std::size_t kCodeCacheSize = 64;
 
   static constexpr int kBackgroundSlots = 16;
   static constexpr int kConsoleBlinkSlots = 32;
@@ -163,8 +174,10 @@ class FrameLayout {
   static constexpr int kReversedSlot = 50;
   static constexpr std::size_t kInsideColumns = 80;
 
-  ColourState colour_state(const TextAdapter& video);
-  ColourCode code_of(int slot, Rgb666 value, bool background, bool blinking);
+  static ColourInputs colour_inputs(const TextAdapter& video);
+  ColourState colour_state(const ColourInputs& inputs);
+  // dark_only: a console background while attribute bit 7 blinks, one of the eight dark colours.
+  ColourCode code_of(Rgb666 value, bool dark_only);
   void compose_row(int p);
   TermCell notice_cell(int c) const {
     const char32_t glyph =
@@ -174,11 +187,19 @@ class FrameLayout {
     if (glyph == kBlankGlyph) return TermCell{kBlankGlyph, 0, notice_bg_, false};
     return TermCell{glyph, notice_fg_, notice_bg_, false};
   }
-  PackedCell compose_cell(Cell cell, std::uint8_t glyph) const;
+  // How the cells of an attribute look: their colour slots, blinking, and whether the glyph
+  // shows at all.
+  struct AttrLook {
+    std::uint8_t fg = 0;
+    std::uint8_t bg = 0;
+    std::uint8_t blink = 0;
+    bool hidden = false;
+  };
+  AttrLook look_of(std::uint8_t attr) const;
 
   TerminalTraits traits_;
   std::array<char32_t, 256> glyphs_{};  // the code page 437 glyph table, at hand for every cell
-  std::array<CodeCache, 33> codes_{};   // the 16 colours as foreground, as background, the border
+  std::array<CodeCache, kCodeCacheSize> codes_{};
   // The size notice's colours: the PC's reverse video, black on light grey.
   ColourCode notice_fg_ = 0;
   ColourCode notice_bg_ = 0;
@@ -186,6 +207,7 @@ class FrameLayout {
   int columns_ = 0;
   Geometry geo_;
   ColourState state_;
+  ColourInputs inputs_;
   bool laid_out_ = false;
   std::vector<Cell> cells_;
   // The border's cell, the size notice's text, and the colour of every slot.

@@ -39,7 +39,8 @@ std::string FrameWriter::frame(const TextAdapter& video, std::span<const ScrollR
   pen_first_.assign(static_cast<std::size_t>(rows_), 0);
 
   std::string out;
-  out.reserve(full ? 4096 : 256);
+  // Room for a page of text at once: a page step writes about 2 KB.
+  out.reserve(kTearBytes);
   if (full) {
     start_full_redraw(out);
   } else if (static_cast<int>(scrolls.size()) <= rows_ / 2) {
@@ -69,14 +70,19 @@ void FrameWriter::start_full_redraw(std::string& out) {
     const int width = row_width(r);
     layout_.row_cells(r, row_wanted_.data());
     wanted_row_ = r;
-    for (int c = 0; c < width; ++c) {
+    // Counted by runs: neighbours mostly share their background.
+    for (int c = 0; c < width;) {
       const ColourCode bg = row_wanted_[static_cast<std::size_t>(c)].bg;
+      int end = c + 1;
+      while (end < width && row_wanted_[static_cast<std::size_t>(end)].bg == bg) ++end;
+      const int run = end - c;
+      c = end;
       if (!erasable(bg)) continue;
       auto it = std::find_if(counts.begin(), counts.end(), [&](const auto& e) { return e.first == bg; });
       if (it == counts.end())
-        counts.emplace_back(bg, 1);
+        counts.emplace_back(bg, run);
       else
-        ++it->second;
+        it->second += run;
     }
   }
   // Without any (no background colour erase) the erase shows the terminal's default background.
@@ -188,6 +194,11 @@ void FrameWriter::apply_scroll(std::string& out, const ScrollRecord& s, bool eve
   }
   row_dirty_[static_cast<std::size_t>(fill_row)] = 1;
   pen_first_[static_cast<std::size_t>(fill_row)] = 0;
+  // The new row's cells are looked at for the fill and drawn next: laid out once, at hand for both.
+  if (wanted_row_ != fill_row) {
+    layout_.row_cells(fill_row, row_wanted_.data());
+    wanted_row_ = fill_row;
+  }
   if (scroll_in_margins(out, s, top, bottom, fill_row)) return;
   leave_margins(out);
   fill_for_scroll(out, fill_row, 0, row_width(fill_row));
@@ -320,8 +331,10 @@ void FrameWriter::draw_changes(std::string& out) {
     if (!row_dirty_[static_cast<std::size_t>(r)]) continue;
     set_line(out, r);
     expand(r, row_shown_.data());
-    layout_.row_cells(r, row_wanted_.data());
-    wanted_row_ = r;
+    if (wanted_row_ != r) {
+      layout_.row_cells(r, row_wanted_.data());
+      wanted_row_ = r;
+    }
     // A row that scrolled in, filled in the pen's background, gets the cells the pen draws first:
     // each colour is then set once.
     if (pen_first_[static_cast<std::size_t>(r)]) {
@@ -368,17 +381,13 @@ void FrameWriter::draw_row(std::string& out, int r, bool pen_only, int from, int
       } else {
         for (int k = c; k < end; ++k) {
           if (shown[k] == want) continue;
-          move_to(out, r, k);
-          use_colours(out, want);
-          put_glyph(out, want);
+          draw_cell(out, r, k, want);
         }
       }
       c = end;
       continue;
     }
-    move_to(out, r, c);
-    use_colours(out, want);
-    put_glyph(out, want);
+    draw_cell(out, r, c, want);
     ++c;
   }
 }

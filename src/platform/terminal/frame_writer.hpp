@@ -110,8 +110,18 @@ class FrameWriter {
     if (layout_.traits().one_colour) return kOneColourFlag;
     return layout_.traits().background_erase ? pen_.bg : kDefaultBackground;
   }
-  bool pen_fits(const TermCell& cell) const;
+  bool pen_fits(const TermCell& cell) const {
+    if (!pen_.bg_known || pen_.bg != cell.bg) return false;
+    if (cell.glyph == kBlankGlyph) return true;
+    return pen_.fg_known && pen_.fg == cell.fg && pen_.blink == cell.blink;
+  }
   void put_glyph(std::string& out, const TermCell& cell);
+  // Draws one cell of row r at column c: the cursor moved and the colours set where they must be.
+  void draw_cell(std::string& out, int r, int c, const TermCell& cell) {
+    if (!(cursor_known_ && cursor_row_ == r && cursor_column_ == c)) move_to(out, r, c);
+    if (!pen_fits(cell)) use_colours(out, cell);
+    put_glyph(out, cell);
+  }
   std::size_t slot_of(int row) const { return static_cast<std::size_t>(shown_row_[static_cast<std::size_t>(row)]); }
   // The cell terminal row r should show at column c: from the row in hand while it is drawn.
   TermCell wanted_at(int row, int column) {

@@ -11,6 +11,11 @@ namespace vz::term {
 namespace {
 
 void append_glyph(std::string& out, char32_t g) {
+  // Most glyphs of a page are printable ASCII: one byte.
+  if (g >= 0x20 && g < 0x7F) {
+    out += static_cast<char>(g);
+    return;
+  }
   // The glyph table holds no control characters; this keeps it so whatever a table says.
   if (g < 0x20 || (g >= 0x7F && g < 0xA0)) g = kBlankGlyph;
   utf8::append(out, g);
@@ -21,12 +26,6 @@ int utf8_length(char32_t g) {
 }
 
 }  // namespace
-
-bool FrameWriter::pen_fits(const TermCell& cell) const {
-  if (!pen_.bg_known || pen_.bg != cell.bg) return false;
-  if (cell.glyph == kBlankGlyph) return true;
-  return pen_.fg_known && pen_.fg == cell.fg && pen_.blink == cell.blink;
-}
 
 void FrameWriter::use_background(std::string& out, ColourCode bg) {
   if (layout_.traits().one_colour) {
@@ -72,23 +71,23 @@ void FrameWriter::use_colours(std::string& out, const TermCell& cell) {
   // The colours in an SGR of their own and blinking in the next: mlterm (3.9) reads a 24-bit or
   // 256-colour parameter only where nothing but colours comes before it in the SGR ("5;38;2;..."
   // shows neither colour), and ignores a parameter after them ("38;2;...;5" does not blink).
-  std::string params;
   const bool blank = cell.glyph == kBlankGlyph;
-  if (!blank && (!pen_.fg_known || pen_.fg != cell.fg)) {
-    append_sgr_colour(params, false, cell.fg);
+  const bool fg = !blank && (!pen_.fg_known || pen_.fg != cell.fg);
+  const bool bg = !pen_.bg_known || pen_.bg != cell.bg;
+  if (fg || bg) {
+    out += esc::kSgrStart;
+    if (fg) append_sgr_colour(out, false, cell.fg);
+    if (fg && bg) out += ';';
+    if (bg) append_sgr_colour(out, true, cell.bg);
+    out += esc::kSgrEnd;
+  }
+  if (fg) {
     pen_.fg = cell.fg;
     pen_.fg_known = true;
   }
-  if (!pen_.bg_known || pen_.bg != cell.bg) {
-    if (!params.empty()) params += ';';
-    append_sgr_colour(params, true, cell.bg);
+  if (bg) {
     pen_.bg = cell.bg;
     pen_.bg_known = true;
-  }
-  if (!params.empty()) {
-    out += esc::kSgrStart;
-    out += params;
-    out += esc::kSgrEnd;
   }
   if (!blank && pen_.blink != cell.blink) {
     out += esc::kSgrStart;

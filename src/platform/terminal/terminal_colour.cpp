@@ -1,8 +1,8 @@
 #include "platform/terminal/terminal_colour.hpp"
 
 #include <array>
+#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/terminal/escapes.hpp"
 
@@ -70,27 +70,23 @@ constexpr std::array<float, 256> kLinear{{
     0x1.f26772p-1f,  0x1.f6e98cp-1f,  0x1.fb71cp-1f,   0x1p+0f,
 }};
 
-float linear(std::uint8_t v) {
+constexpr float linear(std::uint8_t v) {
   return kLinear[v];
 }
 
 // The cube root of x (0 or more), rounded to float: a first guess from the exponent's bits, then
 // Newton's steps in double, each doubling the correct digits (five reach double's precision).
-float cube_root(float x) {
+constexpr float cube_root(float x) {
   if (!(x > 0.0f)) return 0.0f;
-  std::uint32_t bits = 0;
-  std::memcpy(&bits, &x, sizeof bits);
-  bits = bits / 3 + 0x2A514067u;
-  float guess = 0.0f;
-  std::memcpy(&guess, &bits, sizeof guess);
-  double y = guess;
+  const auto bits = std::bit_cast<std::uint32_t>(x) / 3 + 0x2A514067u;
+  double y = std::bit_cast<float>(bits);
   const double value = x;
   for (int step = 0; step < 5; ++step) y = (2.0 * y + value / (y * y)) / 3.0;
   return static_cast<float>(y);
 }
 
 // sRGB to OKLab (Björn Ottosson's matrices).
-Lab to_oklab(Rgb888 c) {
+constexpr Lab to_oklab(Rgb888 c) {
   const float r = linear(c.r);
   const float g = linear(c.g);
   const float b = linear(c.b);
@@ -105,26 +101,52 @@ Lab to_oklab(Rgb888 c) {
 // OKLab distance with the hue counted four times: the 256 colours are sparse near black, where a
 // plain distance picks a colour of another hue that is as dark, rather than the one of the same
 // hue.
-float distance(const Lab& x, const Lab& y) {
+constexpr float distance(const Lab& x, const Lab& y) {
   const float dl = x.l - y.l;
   const float da = x.a - y.a;
   const float db = x.b - y.b;
   return dl * dl + 4.0f * (da * da + db * db);
 }
 
-bool is_grey(Rgb888 c) {
+constexpr bool is_grey(Rgb888 c) {
   return c.r == c.g && c.g == c.b;
 }
 
-const std::array<Lab, 256>& xterm_labs() {
-  static const std::array<Lab, 256> labs = [] {
-    std::array<Lab, 256> t{};
-    for (int i = 16; i < 256; ++i)
-      t[static_cast<std::size_t>(i)] = to_oklab(xterm256_rgb(static_cast<std::uint8_t>(i)));
-    return t;
-  }();
-  return labs;
+// The colours of the 256-colour set that a search may give, in OKLab: first those that are not a
+// grey, then the greys (the cube's six and the ramp's 24), each part in index order.
+struct XtermColours {
+  std::array<Lab, 240> labs{};
+  std::array<std::uint8_t, 240> index{};
+  int coloured = 0;  // how many come before the greys
+};
+
+// The colour that xterm shows for index 16..255 (index 0..15 as 16).
+constexpr Rgb888 xterm_colour(std::uint8_t index) {
+  if (index >= 232) {
+    const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
+    return {v, v, v};
+  }
+  const int n = index < 16 ? 0 : index - 16;
+  return {cube_level(n / 36), cube_level((n / 6) % 6), cube_level(n % 6)};
 }
+
+// Worked out by the compiler: the program does none of it.
+constexpr XtermColours make_xterm_colours() {
+  XtermColours t;
+  std::size_t n = 0;
+  for (const bool grey : {false, true})
+    for (int i = 16; i < 256; ++i) {
+      const Rgb888 c = xterm_colour(static_cast<std::uint8_t>(i));
+      if (is_grey(c) != grey) continue;
+      t.labs[n] = to_oklab(c);
+      t.index[n] = static_cast<std::uint8_t>(i);
+      ++n;
+    }
+  t.coloured = static_cast<int>(n) - 30;
+  return t;
+}
+
+constexpr XtermColours kXtermColours = make_xterm_colours();
 
 const std::array<Lab, 16>& pc_labs() {
   static const std::array<Lab, 16> labs = [] {
@@ -146,30 +168,30 @@ constexpr int ansi_of_pc(int c) {
 }  // namespace
 
 Rgb888 xterm256_rgb(std::uint8_t index) {
-  if (index >= 232) {
-    const auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
-    return {v, v, v};
-  }
-  const int n = index < 16 ? 0 : index - 16;
-  return {cube_level(n / 36), cube_level((n / 6) % 6), cube_level(n % 6)};
+  return xterm_colour(index);
 }
 
 std::uint8_t nearest_xterm256(Rgb888 c) {
   const Lab want = to_oklab(c);
-  const auto& labs = xterm_labs();
+  const XtermColours& colours = kXtermColours;
   // A colour is never shown as a grey (but black): a fade of blue stays blue down to black.
-  const bool coloured = !is_grey(c);
-  int best = 16;
-  float best_distance = distance(want, labs[16]);
-  for (int i = 17; i < 256; ++i) {
-    if (coloured && is_grey(xterm256_rgb(static_cast<std::uint8_t>(i)))) continue;
-    const float d = distance(want, labs[static_cast<std::size_t>(i)]);
-    if (d < best_distance) {
-      best = i;
+  const int candidates = is_grey(c) ? 240 : colours.coloured;
+  // The lowest index wins a tie, as a search in index order would have it.
+  int best = 0;
+  float best_distance = distance(want, colours.labs[0]);
+  for (int k = 1; k < candidates; ++k) {
+    const float d = distance(want, colours.labs[static_cast<std::size_t>(k)]);
+    if (d < best_distance || (d == best_distance && colours.index[static_cast<std::size_t>(k)] <
+                                                        colours.index[static_cast<std::size_t>(best)])) {
+      best = k;
       best_distance = d;
     }
   }
-  return static_cast<std::uint8_t>(best);
+  std::uint8_t found = colours.index[static_cast<std::size_t>(best)];
+  // Black (16) is the one grey a colour may become: it comes first in index order.
+  if (candidates < 240 && distance(want, colours.labs[static_cast<std::size_t>(colours.coloured)]) <= best_distance)
+    found = 16;
+  return found;
 }
 
 int nearest_pc_colour(Rgb888 c, bool bright_allowed) {

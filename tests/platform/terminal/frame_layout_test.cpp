@@ -140,6 +140,47 @@ TEST(FrameLayout, OneColourByTheLuminanceOfThePaletteInEffect) {
   EXPECT_FALSE(layout.lay_out(video, 25, 80)) << "the same picture: no row to compare";
 }
 
+// Every cell and the border in the codes of the palette in effect, frame after frame, however the
+// palette, the border and blinking change between frames (a fade, a value that comes back, a
+// console background that may be bright only while nothing blinks).
+TEST(FrameLayout, TheColoursFollowEveryPaletteChange) {
+  for (const ColourDepth depth : {ColourDepth::direct, ColourDepth::indexed, ColourDepth::pc16, ColourDepth::ansi16}) {
+    TextAdapter video;
+    for (int a = 0; a < 128; ++a) video.put(a, 'x', static_cast<std::uint8_t>(a));
+    FrameLayout layout(TerminalTraits{depth, true});
+    std::uint32_t seed = 7;
+    auto next = [&seed](unsigned below) {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<std::uint8_t>((seed >> 16) % below);
+    };
+    for (int frame = 0; frame < 300; ++frame) {
+      if (frame % 50 == 49) {
+        video.set_mode(80);  // the standard palette back
+        for (int a = 0; a < 128; ++a) video.put(a, 'x', static_cast<std::uint8_t>(a));
+      }
+      for (int k = next(4); k >= 0; --k) {
+        // Half the changes give an entry one of a few values, so that values come back.
+        const int entry = TextAdapter::standard_colour_entry(next(16));
+        const bool few = next(2) == 0;
+        video.set_palette(entry, few ? next(2) * 63 : next(64), few ? 21 : next(64), few ? 42 : next(64));
+      }
+      if (next(8) == 0) video.set_blinking(!video.blinking());
+      if (next(8) == 0) video.set_border_entry(next(64));
+      layout.lay_out(video, 30, 100);
+      const bool blinking = video.blinking();
+      for (int a = 0; a < 128; ++a) {
+        const TermCell cell = layout.at(2 + a / 80, 10 + a % 80);
+        const auto attr = static_cast<std::uint8_t>(a);
+        ASSERT_EQ(cell.fg, colour_code(video.colour_rgb(attr & 15), depth)) << "frame " << frame << " attr " << a;
+        ASSERT_EQ(cell.bg, colour_code(video.colour_rgb(background_colour(attr, blinking)), depth, true, blinking))
+            << "frame " << frame << " attr " << a;
+      }
+      ASSERT_EQ(layout.at(0, 0).bg, colour_code(video.palette(video.border_entry()), depth, true, blinking))
+          << "frame " << frame;
+    }
+  }
+}
+
 // The notice in one colour is reverse video too.
 TEST(FrameLayout, TheNoticeInOneColourIsReversed) {
   TextAdapter video;
