@@ -71,7 +71,7 @@ Loaded load(vz::HeadlessMachine& machine, ChunkedFiles& files, bool from_standar
   Loaded out;
   if (vz::load_document(p, from_standard_input)) {
     out.lines.emplace();
-    for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->push_back(p.doc.T(n));
+    for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->emplace_back(p.doc.T(n));
   }
   out.notes = files.take_notes();
   machine.console.log.clear();

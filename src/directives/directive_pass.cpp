@@ -141,7 +141,7 @@ std::string prepared(const std::string& line) {
 
 // Applies the first line if it belongs to the header; false when it is the first line of the text.
 bool take_header_line(Program& p) {
-  const std::string line = p.doc.T(1);
+  const std::string line(p.doc.T(1));
   const std::string T2 = prepared(line);
   for (const KeywordList& list : kKeywordTable) {
     if (SPEZI(T2, list.literal) != 0) {

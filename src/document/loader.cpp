@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <span>
@@ -83,6 +84,40 @@ struct LineEnds {
   bool operator()(std::uint8_t c) const {
     return c == kCarriageReturn || c == kEndOfFile || (line_feed && c == kLineFeed);
   }
+  // The bytes before the first line end (all of them when there is none), and whether those hold
+  // a tab or a byte above 127. Text of plain ASCII is looked at eight bytes at a time.
+  struct Run {
+    std::size_t length = 0;
+    bool tab = false;
+    bool high = false;
+  };
+  Run scan(std::span<const std::uint8_t> bytes) const {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    Run run;
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+      if (i + 8 <= bytes.size()) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        // No byte above 127 and none below 32, where the line ends and the tab are.
+        if (((word | ((word - 32 * kOnes) & ~word)) & kHighBits) == 0) {
+          i += 8;
+          continue;
+        }
+      }
+      const std::uint8_t c = bytes[i];
+      if (c >= 0x80) {
+        run.high = true;
+      } else if (c < 32) {
+        if ((*this)(c)) break;
+        if (c == kTab) run.tab = true;
+      }
+      ++i;
+    }
+    run.length = i;
+    return run;
+  }
 };
 
 // Takes the byte that ended a line: a carriage return with the line feed after it, a line feed;
@@ -125,8 +160,7 @@ void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) 
   while (line.size() < kKeptBytes) {
     const auto chunk = in.chunk();
     if (chunk.empty()) return;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-    const auto run = std::min(static_cast<std::size_t>(stop - chunk.begin()), kKeptBytes - line.size());
+    const auto run = std::min(ends.scan(chunk).length, kKeptBytes - line.size());
     line.append(reinterpret_cast<const char*>(chunk.data()), run);
     in.skip(run);
     if (run < chunk.size() && ends(chunk[run])) return;
@@ -137,16 +171,22 @@ void keep_refused_line(ByteStream& in, std::string& line, const LineEnds& ends) 
 // the bytes in runs up to the line end. Returns false, without reading further than the kept
 // bytes, as soon as the line's text is known to be too long whatever the document's encoding.
 // Blanks past the kept bytes are not kept: they can only be trailing ones, or the line is refused.
-bool read_line(ByteStream& in, std::string& line, Encoding& document, const LineEnds& ends, bool first_line) {
+// `tab` tells whether the line read holds a tab.
+bool read_line(ByteStream& in, std::string& line, Encoding& document, const LineEnds& ends, bool first_line,
+               bool& tab) {
   line.clear();
   std::size_t length = 0;       // bytes read so far, kept or not
   std::size_t content_end = 0;  // the length without the trailing blanks and tabs
   bool ended = false;
+  bool tabs = false;
+  bool high = false;  // a byte above 127: a line without one is ASCII, which any reading accepts
   while (!ended) {
     const auto chunk = in.chunk();
     if (chunk.empty()) break;
-    const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-    const auto run = static_cast<std::size_t>(stop - chunk.begin());
+    const LineEnds::Run scanned = ends.scan(chunk);
+    const std::size_t run = scanned.length;
+    tabs = tabs || scanned.tab;
+    high = high || scanned.high;
     std::size_t last = run;
     while (last > 0 && is_blank(chunk[last - 1])) --last;
     if (last > 0) content_end = length + last;
@@ -155,8 +195,8 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
     if (content_end > kKeptBytes) return false;
     length += run;
     in.skip(run);
-    if (stop != chunk.end()) {
-      take_line_end(in, *stop);
+    if (run < chunk.size()) {
+      take_line_end(in, chunk[run]);
       ended = true;
     }
     // Bytes cut inside a character may be completed by the next run, unless blanks came between.
@@ -167,9 +207,13 @@ bool read_line(ByteStream& in, std::string& line, Encoding& document, const Line
     }
   }
   line.resize(content_end);
-  const Utf8Reading r = read_utf8(line, true);
-  document.invalid = document.invalid || r.invalid;
-  document.multibyte = document.multibyte || r.multibyte;
+  tab = tabs && line.find('\t') != std::string::npos;
+  // Once one line is not UTF-8 the document is not: the rest need not be read as UTF-8.
+  if (high && !document.invalid) {
+    const Utf8Reading r = read_utf8(line, true);
+    document.invalid = r.invalid;
+    document.multibyte = document.multibyte || r.multibyte;
+  }
   return true;
 }
 
@@ -183,10 +227,10 @@ std::optional<long> count_lines(ByteStream& in, const LineEnds& ends, std::size_
       if (in.taken() > limit) return std::nullopt;
       const auto chunk = in.chunk();
       if (chunk.empty()) break;
-      const auto stop = std::find_if(chunk.begin(), chunk.end(), ends);
-      in.skip(static_cast<std::size_t>(stop - chunk.begin()));
-      if (stop == chunk.end()) continue;
-      take_line_end(in, *stop);
+      const std::size_t run = ends.scan(chunk).length;
+      in.skip(run);
+      if (run == chunk.size()) continue;
+      take_line_end(in, chunk[run]);
       break;
     }
     ++count;
@@ -255,7 +299,7 @@ std::string shell_word(std::string_view name) {
 }
 
 // The bytes a file is read past its first 1000 lines to count the rest, for the note: about a
-// millisecond of reading at most, so that the first screen does not wait for a large file.
+// millisecond of reading at most, and that after the viewer has ended where the caller allows.
 constexpr std::size_t kCountedBytes = 1u << 20;
 
 // The document's name in notes: "-" for standard input, else as the user typed it, or as stored
@@ -283,7 +327,7 @@ bool is_text(std::string_view line) {
 // lines on their way through a pipe, where the folds end lines.
 void note_long_line(Program& p, const std::string& name, int M, bool from_standard_input) {
   Files& files = p.pc.files;
-  const std::string& line = p.doc.at(M);
+  const std::string_view line = p.doc.T(M);
   const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
   const std::string fold =
       from_standard_input ? "... | fold -w 100 | videziza"
@@ -297,54 +341,101 @@ std::string characters(std::size_t n) {
 
 }  // namespace
 
-bool load_document(Program& p, bool from_standard_input) {
+// The open file, its bytes read but not taken, and how its lines end.
+struct UncountedLines::Rest {
+  explicit Rest(OpenedFile file) : opened(std::move(file)), in(opened.reader.get()) {}
+  OpenedFile opened;
+  ByteStream in;
+  LineEnds ends;
+  Files* files = nullptr;
+  std::string name;
+};
+
+UncountedLines::UncountedLines() = default;
+
+UncountedLines::~UncountedLines() {
+  // A viewer ended by an exception still leaves the note.
+  try {
+    note();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): a note is not worth a second failure
+  }
+}
+
+void UncountedLines::note() {
+  if (!rest_) return;
+  const std::unique_ptr<Rest> rest = std::move(rest_);
+  const std::optional<long> count =
+      rest->opened.reader->has_end() ? count_lines(rest->in, rest->ends, kCountedBytes) : std::nullopt;
+  rest->files->note(rest->name + " has " +
+                    (count ? std::to_string(LineStore::kCapacity + *count) : std::string("more than 1000")) +
+                    " lines; shown: the first 1000");
+}
+
+bool load_document(Program& p, bool from_standard_input, UncountedLines* later) {
   LineStore& doc = p.doc;
   Files& files = p.pc.files;
-  doc.lines.clear();
+  doc.clear();
 
   // A file that exists but cannot be opened is shown as an empty document.
-  const OpenedFile opened = from_standard_input ? files.open_standard_input() : files.open_read(p.argument);
-  ByteStream in(opened.reader.get());
+  auto reading = std::make_unique<UncountedLines::Rest>(from_standard_input ? files.open_standard_input()
+                                                                            : files.open_read(p.argument));
+  const OpenedFile& opened = reading->opened;
+  ByteStream& in = reading->in;
   const std::string name = note_name(p, from_standard_input);
-  const LineEnds ends{opened && opened.reader->is_stream()};
+  reading->ends.line_feed = opened && opened.reader->is_stream();
+  const LineEnds& ends = reading->ends;
   p.keep_typed_keys = ends.line_feed;
 
   Encoding encoding;
   bool refused = false;
+  bool tabs = false;
+  std::string line;  // each line as read, in one buffer that keeps its size
   int M = 1;
   for (;; ++M) {
-    if (!read_line(in, doc.at(M), encoding, ends, M == 1)) {
-      refused = true;
-      break;
-    }
+    bool tab = false;
+    refused = !read_line(in, line, encoding, ends, M == 1, tab);
+    doc.set(M, line);
+    if (refused) break;
+    tabs = tabs || tab;
     if (M == LineStore::kCapacity || in.at_end()) break;
   }
-  // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length test.
+  // Only now is the encoding known: a UTF-8 document becomes code page 437 before the length
+  // test, and the lines are then shown from a store of their own, as they are after tabs.
+  const bool utf8 = !refused && encoding.utf8();
+  const bool reshaped = utf8 || tabs;
+  LineStore shown;
   std::size_t unknown = 0;
   for (int n = 1; n <= M && !refused; ++n) {
-    std::string& line = doc.at(n);
-    if (encoding.utf8()) {
-      Cp437Text text = utf8_to_cp437(n == 1 && line.starts_with(kByteOrderMark) ? line.substr(3) : line);
-      line = std::move(text.bytes);
-      unknown += text.unknown;
+    std::string_view text = doc.T(n);
+    Cp437Text converted;
+    if (utf8) {
+      converted = utf8_to_cp437(n == 1 && text.starts_with(kByteOrderMark) ? text.substr(3) : text);
+      text = converted.bytes;
+      unknown += converted.unknown;
     }
-    if (line.size() > LineStore::kMaxLineLength) {
+    if (text.size() > LineStore::kMaxLineLength) {
+      doc.set(n, text);
       refused = true;
       M = n;
+      break;
     }
+    if (!reshaped) continue;
+    line.assign(text);
+    expand_tabs(line);
+    shown.set(n, line);
   }
   if (refused) {
     p.pc.console.print_line("Error: " + p.argument + " is not an ASCII file or some lines are more than 100",
                             ConsoleStream::error);
     p.pc.console.print_line("characters long. Ensure the specified file name is correct.", ConsoleStream::error);
-    if (!ends.line_feed && M == 1 && line_feeds_only(doc.at(1))) {
+    if (!ends.line_feed && M == 1 && line_feeds_only(doc.T(1))) {
       note_line_feeds(p, name, from_standard_input);
-    } else if (is_text(doc.at(M))) {
+    } else if (is_text(doc.T(M))) {
       note_long_line(p, name, M, from_standard_input);
     }
     return false;
   }
-  for (int n = 1; n <= M; ++n) expand_tabs(doc.at(n));
+  if (reshaped) doc = std::move(shown);
   doc.ANZ = static_cast<std::int16_t>(M);
 
   if (unknown > 0)
@@ -355,9 +446,17 @@ bool load_document(Program& p, bool from_standard_input) {
     files.note(name + " cannot be read" + (why.empty() ? "" : " (" + why + ")") +
                (empty ? "; shown empty" : "; shown as far as it was read"));
   } else if (M == LineStore::kCapacity && !in.at_end()) {
-    const std::optional<long> rest = opened.reader->has_end() ? count_lines(in, ends, kCountedBytes) : std::nullopt;
-    const std::string count = rest ? std::to_string(LineStore::kCapacity + *rest) : "more than 1000";
-    files.note(name + " has " + count + " lines; shown: the first 1000");
+    reading->files = &files;
+    reading->name = name;
+    // A file without an end (a pipe) is not counted at all, so its note need not wait.
+    const bool countable = opened.reader->has_end();
+    if (later != nullptr && countable) {
+      later->rest_ = std::move(reading);
+    } else {
+      UncountedLines now;
+      now.rest_ = std::move(reading);
+      now.note();
+    }
   }
   return true;
 }

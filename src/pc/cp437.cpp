@@ -1,5 +1,8 @@
 #include "pc/cp437.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "pc/utf8.hpp"
 
 namespace vz::cp437 {
@@ -29,6 +32,25 @@ constexpr std::array<char32_t, 256> kGlyphs{
 
 static_assert(kGlyphs[0xC4] == 0x2500 && kGlyphs[0xDB] == 0x2588 && kGlyphs[0xE1] == 0x00DF);
 
+// The glyphs outside ASCII with their bytes, in code point order, for the way back: bytes 1 to
+// 254 (the blanks 0 and 255 are left to U+0020), and U+00A0, the no-break space, as byte 255.
+// Of two bytes with one glyph the lower comes first.
+using Reverse = std::pair<char32_t, std::uint8_t>;
+constexpr std::size_t kReverseCount = [] {
+  std::size_t n = 1;
+  for (std::size_t b = 1; b < 255; ++b) n += kGlyphs[b] >= 0x80 ? 1 : 0;
+  return n;
+}();
+constexpr std::array<Reverse, kReverseCount> kReverse = [] {
+  std::array<Reverse, kReverseCount> table{};
+  std::size_t n = 0;
+  for (std::size_t b = 1; b < 255; ++b)
+    if (kGlyphs[b] >= 0x80) table[n++] = {kGlyphs[b], static_cast<std::uint8_t>(b)};
+  table[n] = {0x00A0, 255};
+  std::sort(table.begin(), table.end());
+  return table;
+}();
+
 }  // namespace
 
 char32_t glyph(std::uint8_t b) {
@@ -37,10 +59,10 @@ char32_t glyph(std::uint8_t b) {
 
 std::optional<std::uint8_t> from_unicode(char32_t cp) {
   if (cp < 0x80) return static_cast<std::uint8_t>(cp);
-  for (int b = 1; b < 255; ++b)
-    if (kGlyphs[static_cast<std::size_t>(b)] == cp) return static_cast<std::uint8_t>(b);
-  if (cp == 0x00A0) return static_cast<std::uint8_t>(255);
-  return std::nullopt;
+  const auto* found =
+      std::lower_bound(kReverse.begin(), kReverse.end(), cp, [](const Reverse& r, char32_t c) { return r.first < c; });
+  if (found == kReverse.end() || found->first != cp) return std::nullopt;
+  return found->second;
 }
 
 std::string to_utf8(std::string_view bytes) {
@@ -66,6 +88,10 @@ std::optional<std::string> from_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    const std::size_t ascii = utf8::ascii_length(text);
+    out.append(text.substr(0, ascii));
+    text.remove_prefix(ascii);
+    if (text.empty()) break;
     const utf8::Step step = utf8::decode(text);
     if (step.kind != utf8::Step::Kind::character) return std::nullopt;
     const auto byte = from_unicode(step.cp);

@@ -2,6 +2,7 @@
 // UTF-8, the encoding of every name, key and glyph that crosses to the machine.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,20 @@ struct Step {
   char32_t cp = 0;         // the code point, for a character
   std::size_t length = 0;  // bytes taken: the character, the bytes so far, or the bytes to drop
 };
+
+// The number of bytes below 0x80 at the start of `bytes`: characters that need no decoding,
+// looked at eight bytes at a time.
+inline std::size_t ascii_length(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t n = 0;
+  for (; n + 8 <= bytes.size(); n += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + n, sizeof word);
+    if ((word & kHighBits) != 0) break;
+  }
+  while (n < bytes.size() && static_cast<std::uint8_t>(bytes[n]) < 0x80) ++n;
+  return n;
+}
 
 // Reads one character from the start of `bytes` (not empty). A byte that cannot begin a
 // character is dropped alone; a sequence cut short by a byte that does not continue it drops the

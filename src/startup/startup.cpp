@@ -144,10 +144,13 @@ int run_program(Platform& platform, const CommandLine& command_line) {
     return kExitStartupError;
   }
   capture_palette(p);
-  if (!load_document(p, from_standard_input)) return kExitStartupError;
+  // The lines past the 1000 shown are counted for their note once the viewer has ended.
+  UncountedLines rest;
+  if (!load_document(p, from_standard_input, &rest)) return kExitStartupError;
   directive_pass(p);
 
   if (!p.pc.console.is_screen()) {
+    rest.note();
     write_plain_document(p);
     return kExitNormal;
   }
@@ -155,6 +158,7 @@ int run_program(Platform& platform, const CommandLine& command_line) {
   prepare_screen(p);
   prepare_first_page(p);
   main_loop(p);
+  rest.note();
   return kExitNormal;
 }
 

@@ -16,13 +16,13 @@ using Lines = std::vector<std::string>;
 class DirectivePass : public ::testing::Test {
  protected:
   void load(const Lines& lines) {
-    for (int n = 1; n <= LineStore::kCapacity; ++n) p.doc.at(n).clear();
-    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.at(static_cast<int>(i) + 1) = lines[i];
+    p.doc.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.set(static_cast<int>(i) + 1, lines[i]);
     p.doc.ANZ = static_cast<std::int16_t>(lines.size());
   }
   Lines document() const {
     Lines out;
-    for (int n = 1; n <= p.doc.ANZ; ++n) out.push_back(p.doc.T(n));
+    for (int n = 1; n <= p.doc.ANZ; ++n) out.emplace_back(p.doc.T(n));
     return out;
   }
   // Runs the pass on a fresh program: settings, palette and F2 from an earlier run are reset.

@@ -33,7 +33,7 @@ class LoaderTest : public ::testing::Test {
     p.argument = name;
     if (!load_document(p)) return std::nullopt;
     std::vector<std::string> lines;
-    for (int n = 1; n <= p.doc.ANZ; ++n) lines.push_back(p.doc.T(n));
+    for (int n = 1; n <= p.doc.ANZ; ++n) lines.emplace_back(p.doc.T(n));
     for (int n = p.doc.ANZ + 1; n <= LineStore::kCapacity; ++n) EXPECT_EQ(p.doc.T(n), "") << n;
     return lines;
   }
@@ -192,6 +192,29 @@ TEST_F(LoaderTest, KeepsTheFirst1000Lines) {
             std::vector<std::string>{"DOC.TXT has more than 1000 lines; shown: the first 1000"});
 }
 
+// The lines past the store are counted for the note only when the caller asks, or lets the count
+// go: nothing is read past line 1000 for it while the first screen waits.
+TEST_F(LoaderTest, CountsTheLinesPastTheStoreWhenAsked) {
+  dir.write("doc.txt", numbered_text(1500));
+  const std::vector<std::string> note{"DOC.TXT has 1500 lines; shown: the first 1000"};
+  Program p(pc);
+  p.argument = "DOC.TXT";
+  UncountedLines rest;
+  ASSERT_TRUE(load_document(p, false, &rest));
+  EXPECT_EQ(p.doc.ANZ, 1000);
+  EXPECT_EQ(p.doc.T(1000), "L1000");
+  EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
+  rest.note();
+  EXPECT_EQ(machine.files.take_notes(), note);
+  rest.note();
+  EXPECT_EQ(machine.files.take_notes(), std::vector<std::string>{});
+  {
+    UncountedLines unasked;
+    ASSERT_TRUE(load_document(p, false, &unasked));
+  }
+  EXPECT_EQ(machine.files.take_notes(), note);
+}
+
 // A refused file whose lines end in line feeds alone gets a note with the way to show it; a refused
 // text with a long line, one with the way to fold it; a file that is no text, none.
 TEST_F(LoaderTest, RefusedTextIsNoted) {
@@ -315,7 +338,7 @@ class ScriptedLoadTest : public LoaderTest {
     Load out;
     if (load_document(p, from_standard_input)) {
       out.lines.emplace();
-      for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->push_back(p.doc.T(n));
+      for (int n = 1; n <= p.doc.ANZ; ++n) out.lines->emplace_back(p.doc.T(n));
     }
     out.notes = files.take_notes();
     return out;
@@ -371,6 +394,7 @@ TEST_F(ScriptedLoadTest, ChunkingChangesNothing) {
       std::string(60, 'a') + "\n" + std::string(60, 'b') + "\n",
       "x\r\n" + std::string(50, ' ') + "\xC3" + std::string(200, ' ') + "\xA4\r\n",
       numbered_text(1200),
+      "a\rb\xF0\x9F\x98\x80\r\n\xE2\x94\r\n\nc \x1A\r\nd",
   };
   for (const std::string& bytes : cases) {
     for (const bool stream : {false, true}) {
@@ -463,6 +487,24 @@ TEST_F(LoaderTest, Utf8DocumentsBecomeCodePage437) {
   auto beyond = load(ae + "\r\n" + numbered_text(999) + "\x84\r\n");
   ASSERT_TRUE(beyond);
   EXPECT_EQ(beyond->front(), "\x84");
+}
+
+// A character of several bytes, a byte that is none, a tab or a line end at every place in a run
+// of ASCII: each is found and read alike wherever it stands.
+TEST_F(LoaderTest, SpecialBytesAtEveryPlaceOfALine) {
+  const std::string ae = "\xC3\xA4";
+  for (std::size_t k = 0; k <= 17; ++k) {
+    const std::string a(k, 'a');
+    const std::string b(99 - k, 'b');
+    EXPECT_EQ(load(a + ae + b), Lines{a + "\x84" + b}) << k;
+    EXPECT_FALSE(load(a + ae + b + "b")) << k;
+    EXPECT_EQ(load(a + "\xF0\x9F\x98\x80" + b), Lines{a + "?" + b}) << k;
+    EXPECT_EQ(load(ae + "\r\n" + a + "\x84" + b), (Lines{ae, a + "\x84" + b})) << k;
+    EXPECT_EQ(load(a + "\r" + b + "\x1A" + a), (Lines{a, b})) << k;
+    EXPECT_EQ(load(a + "\x1F\nb"), Lines{a + "\x1F\nb"}) << k;
+    EXPECT_EQ(load(a + "\t" + b), Lines{a + std::string(8 - k % 8, ' ') + b}) << k;
+  }
+  machine.files.take_notes();
 }
 
 // A converted character never becomes a control byte or 127: the glyphs of those bytes are shown

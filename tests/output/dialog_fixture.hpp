@@ -37,7 +37,7 @@ class DialogTest : public ::testing::Test {
   }
 
   void document(const std::vector<std::string>& lines) {
-    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.at(static_cast<int>(i) + 1) = lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.set(static_cast<int>(i) + 1, lines[i]);
     p.doc.ANZ = static_cast<std::int16_t>(lines.size());
   }
 

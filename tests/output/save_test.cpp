@@ -242,7 +242,7 @@ TEST_F(SaveDialog, CloseThatFailsLeavesNoFileAndSaysSo) {
   Program q(with_failing);
   q.set = p.set;
   q.view = p.view;
-  q.doc.at(1) = "text";
+  q.doc.set(1, "text");
   q.doc.ANZ = 1;
   type("out.txt");
   press(kEnter);

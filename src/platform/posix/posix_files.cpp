@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "pc/cp437.hpp"
 #include "pc/dos_path.hpp"
 #include "pc/upper_case.hpp"
+#include "pc/utf8.hpp"
 #include "platform/posix/dos_names.hpp"
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
@@ -183,9 +183,10 @@ DosPath split_path(std::string_view name) {
 }
 
 // The file system's name of the first entry (in directory order) whose code page 437 form
-// satisfies the test, or nothing.
-std::optional<std::string> first_entry(
-    int dir_fd, const std::function<bool(const std::string& utf8, const std::string& cp437)>& test) {
+// satisfies test(name, cp437 form), or nothing. An ASCII name is its own code page 437 form; only
+// another is converted.
+template <typename Test>
+std::optional<std::string> first_entry(int dir_fd, const Test& test) {
   const int scan_fd = ::dup(dir_fd);
   if (scan_fd < 0) return std::nullopt;
   DIR* dir = ::fdopendir(scan_fd);
@@ -195,12 +196,18 @@ std::optional<std::string> first_entry(
   }
   ::rewinddir(dir);
   std::optional<std::string> found;
+  std::string converted;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string utf8(entry->d_name);
-    const auto name = cp437::from_utf8(utf8);
-    if (!name) continue;
-    if (test(utf8, *name)) {
-      found = utf8;
+    const std::string_view utf8(entry->d_name);
+    std::string_view name = utf8;
+    if (utf8::ascii_length(utf8) < utf8.size()) {
+      auto cp = cp437::from_utf8(utf8);
+      if (!cp) continue;
+      converted = std::move(*cp);
+      name = converted;
+    }
+    if (test(entry->d_name, name)) {
+      found.emplace(utf8);
       break;
     }
   }
@@ -209,9 +216,9 @@ std::optional<std::string> first_entry(
 }
 
 // The file type of an entry, following a symbolic link to its target.
-mode_t entry_type(int dir_fd, const std::string& utf8) {
+mode_t entry_type(int dir_fd, const char* utf8) {
   struct stat st {};
-  if (::fstatat(dir_fd, utf8.c_str(), &st, 0) != 0) return 0;
+  if (::fstatat(dir_fd, utf8, &st, 0) != 0) return 0;
   return st.st_mode & S_IFMT;
 }
 
@@ -228,7 +235,7 @@ Fd open_directory(const std::string& base_dir, const DosPath& path) {
     } else {
       if (has_wildcard(part)) return Fd();
       const int fd = dir.get();
-      const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+      const auto found = first_entry(fd, [&](const char* utf8, std::string_view cp) {
         return dos_name_matches(part, cp, false) && entry_type(fd, utf8) == S_IFDIR;
       });
       if (!found) return Fd();
@@ -277,12 +284,13 @@ std::string PosixFiles::find_first(std::string_view pattern) {
   if (!dir.valid()) return {};
   const int fd = dir.get();
   std::string result;
-  const auto entry = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+  const auto entry = first_entry(fd, [&](const char* utf8, std::string_view cp) {
+    if (!dos_name_matches(path.last, cp, true)) return false;
     // A leading dot is the POSIX form of the hidden attribute, which the search skips.
     if (cp.empty() || cp.front() == '.') return false;
     // A name that DOS could not hold could not be named back to open it.
-    if (cp.find_first_of("\\*?:") != std::string::npos) return false;
-    if (!dos_name_matches(path.last, cp, true) || entry_type(fd, utf8) != S_IFREG) return false;
+    if (cp.find_first_of("\\*?:") != std::string_view::npos) return false;
+    if (entry_type(fd, utf8) != S_IFREG) return false;
     result = upper_case(cp);
     return true;
   });
@@ -324,7 +332,7 @@ OpenedFile PosixFiles::open_read(std::string_view name) {
   const Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return {};
   const int fd = dir.get();
-  const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+  const auto found = first_entry(fd, [&](const char* utf8, std::string_view cp) {
     return dos_name_matches(path.last, cp, false) && entry_type(fd, utf8) == S_IFREG;
   });
   if (!found) return {};
@@ -340,7 +348,7 @@ std::string PosixFiles::stored_name(std::string_view name) {
   const auto part_name = [&](std::string_view part, mode_t type) -> std::pair<std::string, std::string> {
     if (!dir.valid() || dot_name(part) || has_wildcard(part)) return {std::string(part), cp437::to_utf8(part)};
     const int fd = dir.get();
-    const auto found = first_entry(fd, [&](const std::string& utf8, const std::string& cp) {
+    const auto found = first_entry(fd, [&](const char* utf8, std::string_view cp) {
       return dos_name_matches(part, cp, false) && entry_type(fd, utf8) == type;
     });
     if (!found) return {std::string(part), cp437::to_utf8(part)};
@@ -361,8 +369,8 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   Fd dir = open_directory(base_dir_, path);
   if (!dir.valid()) return nullptr;
   // Any entry of that name in another letter case is the same file to DOS: keep it.
-  const auto existing = first_entry(
-      dir.get(), [&](const std::string&, const std::string& cp) { return dos_name_matches(path.last, cp, false); });
+  const auto existing =
+      first_entry(dir.get(), [&](const char*, std::string_view cp) { return dos_name_matches(path.last, cp, false); });
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.

@@ -196,7 +196,7 @@ class PrivateCups : public ::testing::Test {
     Program p(pc);
     p.view.TTA = 1;
     p.view.TTB = 25;
-    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.at(static_cast<int>(i) + 1) = lines[i];
+    for (std::size_t i = 0; i < lines.size(); ++i) p.doc.set(static_cast<int>(i) + 1, lines[i]);
     p.doc.ANZ = static_cast<std::int16_t>(lines.size());
     machine.video.set_mode(80);
     machine.keyboard.push(ordinary_key(13));
