@@ -16,7 +16,7 @@ until the screen is quiet after the last document line it shows has been written
 the terminal's answers counts; echo's one word timed the same way gives the floor) and each key
 (one line down, one line up, one page down, End, Home) it reports the bytes written and the time
 from the key to the last byte before the screen is quiet (the quiet window itself not counted),
-then the processor time of the start and all the keys (the scheduler's count, in ms), the
+then the processor time of the start and all the keys (the scheduler's count from the exec, in ms), the
 processor time used while waiting for a key, the viewer's screensaver CPU, and the peak resident
 memory (VmHWM). Each figure is the median over
 all presses of all runs; the ratios are the viewer's figure over less's. Python 3 standard library
@@ -96,6 +96,19 @@ def make_document(kind, path):
             f.write(line.encode() + b"\r\n")
 
 
+def scheduled_ms(pid):
+    """Processor time of a process: the scheduler's nanosecond count where the kernel keeps it,
+    else clock ticks."""
+    try:
+        with open("/proc/%d/schedstat" % pid) as f:
+            return int(f.read().split()[0]) / 1e6
+    except (OSError, ValueError, IndexError):
+        pass
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+
+
 class Pty:
     def __init__(self, argv, rows, cols, cwd):
         env = {k: v for k, v in os.environ.items() if k not in ("LINES", "COLUMNS", "LESS", "LESSOPEN")}
@@ -110,14 +123,14 @@ class Pty:
                 os.close(told)
                 fcntl.ioctl(0, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
                 os.chdir(cwd)
-                os.write(tell, struct.pack("d", time.perf_counter()))
+                os.write(tell, struct.pack("dd", time.perf_counter(), scheduled_ms(os.getpid())))
                 os.execvpe(argv[0], argv, env)
             finally:
                 os._exit(127)
         os.close(tell)
-        stamp = os.read(told, 8)
+        stamp = os.read(told, 16)
         os.close(told)
-        self.t_exec = struct.unpack("d", stamp)[0] if len(stamp) == 8 else self.t_spawn
+        self.t_exec, self.cpu_at_exec = struct.unpack("dd", stamp) if len(stamp) == 16 else (self.t_spawn, 0.0)
         self.pid, self.fd = pid, fd
         self.log = b""
         self.app_cursor = False
@@ -164,15 +177,8 @@ class Pty:
         os.write(self.fd, data)
 
     def cpu_ms(self):
-        # The scheduler's nanosecond count where the kernel keeps it; else clock ticks.
-        try:
-            with open("/proc/%d/schedstat" % self.pid) as f:
-                return int(f.read().split()[0]) / 1e6
-        except (OSError, ValueError, IndexError):
-            pass
-        with open("/proc/%d/stat" % self.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf("SC_CLK_TCK")
+        """The program's processor time since its exec (the bench's child before it not counted)."""
+        return scheduled_ms(self.pid) - self.cpu_at_exec
 
     def vmhwm_kb(self):
         with open("/proc/%d/status" % self.pid) as f:
