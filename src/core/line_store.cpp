@@ -23,7 +23,9 @@ std::string_view LineStore::keep(std::string_view text) {
   if (text.empty()) return {};
   if (blocks_.empty() || blocks_.back().size - blocks_.back().used < text.size()) {
     const std::size_t size = std::max(text.size(), std::clamp(kept_, kSmallestBlock, kLargestBlock));
-    blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size, 0});
+    // Left uninitialised: every byte is written before it is read (the browser build's library
+    // has no make_unique_for_overwrite).
+    blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), size, 0});  // NOLINT(modernize-make-unique)
   }
   Block& block = blocks_.back();
   char* at = block.bytes.get() + block.used;
