@@ -112,9 +112,7 @@ void FrameWriter::start_full_redraw(std::string& out) {
   }
   if (bg != kDefaultBackground) use_background(out, bg);
   out += esc::kEraseScreen;
-  cursor_row_ = 0;
-  cursor_column_ = 0;
-  cursor_known_ = true;
+  cursor_went_home();
   slots_.clear();
   slots_.resize(static_cast<std::size_t>(rows_));
   mid_.assign(static_cast<std::size_t>(rows_) * kMidColumns, ShownCell{});
@@ -134,9 +132,7 @@ void FrameWriter::set_scroll_region(std::string& out, int top, int bottom) {
   region_top_ = top;
   region_bottom_ = bottom;
   // DECSTBM puts the cursor home.
-  cursor_row_ = 0;
-  cursor_column_ = 0;
-  cursor_known_ = true;
+  cursor_went_home();
 }
 
 // The row that appears is filled in the background its wanted content ends with (the border,
@@ -260,9 +256,7 @@ bool FrameWriter::scroll_in_margins(std::string& out, const ScrollRecord& s, int
     margin_left_ = left;
     margin_right_ = right;
     // DECSLRM puts the cursor home.
-    cursor_row_ = 0;
-    cursor_column_ = 0;
-    cursor_known_ = true;
+    cursor_went_home();
   }
   if (!(region_top_ == top && region_bottom_ == bottom)) set_scroll_region(out, top, bottom);
   fill_for_scroll(out, fill_row, left, right + 1);

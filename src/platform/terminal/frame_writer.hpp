@@ -86,6 +86,12 @@ class FrameWriter {
            (cursor_column_ >= margin_left_) != (column >= margin_left_);
   }
   void set_scroll_region(std::string& out, int top, int bottom);
+  // What the writer knows after a sequence that puts the cursor home (an erase, DECSTBM, DECSLRM).
+  void cursor_went_home() {
+    cursor_row_ = 0;
+    cursor_column_ = 0;
+    cursor_known_ = true;
+  }
   void draw_changes(std::string& out);
   // Draws the row's changed cells in columns from..end-1, or (pen_only) only those the pen draws as
   // it is.
