@@ -28,7 +28,7 @@ class TimedKeyboard final : public vz::Keyboard {
   vz::Key wait() override {
     // The picture as the canvas display makes it at a key wait.
     vz::render::Picture picture = vz::render::render(video_, vz::browser::visible_phase(video_, {}));
-    const vz::browser::Dirty d = vz::browser::changed_part(shown_, picture);
+    const vz::render::Rect d = vz::browser::changed_part(shown_, picture);
     rgba_.clear();
     for (int y = d.top; y < d.bottom; ++y)
       for (int x = d.left; x < d.right; ++x) {

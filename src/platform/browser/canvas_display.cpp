@@ -40,10 +40,10 @@ void CanvasDisplay::draw_in(render::Phase phase) {
   // The whole picture is compared with the one shown, so the scrolls need no moving of pixels.
   video_.take_scrolls();
   render::Picture picture = render::render(video_, phase);
-  const Dirty d = drawn_ ? changed_part(shown_, picture) : Dirty{0, 0, picture.width, picture.height};
+  const render::Rect d = drawn_ ? changed_part(shown_, picture) : render::Rect{0, 0, picture.width, picture.height};
   if (!d.empty()) {
-    const int w = d.right - d.left;
-    const int h = d.bottom - d.top;
+    const int w = d.width();
+    const int h = d.height();
     rgba_.resize(static_cast<std::size_t>(w * h * 4));
     std::uint8_t* out = rgba_.data();
     for (int y = d.top; y < d.bottom; ++y) {

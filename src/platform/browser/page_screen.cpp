@@ -6,9 +6,9 @@
 
 namespace vz::browser {
 
-Dirty changed_part(const render::Picture& before, const render::Picture& after) {
+render::Rect changed_part(const render::Picture& before, const render::Picture& after) {
   if (before.width != after.width || before.height != after.height) return {0, 0, after.width, after.height};
-  Dirty d{after.width, after.height, 0, 0};
+  render::Rect d{after.width, after.height, 0, 0};
   for (int y = 0; y < after.height; ++y) {
     const auto row = static_cast<std::size_t>(y * after.width);
     const render::Pixel* a = &before.pixels[row];

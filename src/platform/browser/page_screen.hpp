@@ -6,21 +6,14 @@
 #include <vector>
 
 #include "pc/text_adapter.hpp"
+#include "platform/render/rect.hpp"
 #include "platform/render/renderer.hpp"
 
 namespace vz::browser {
 
-// The changed part of two pictures of one size: the rows from top to bottom (exclusive) and the
-// columns from left to right (exclusive); empty when they are equal.
-struct Dirty {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-  bool empty() const { return right <= left || bottom <= top; }
-  friend bool operator==(const Dirty&, const Dirty&) = default;
-};
-Dirty changed_part(const render::Picture& before, const render::Picture& after);
+// The changed part of two pictures: empty when they are equal, all of the new one when their sizes
+// differ.
+render::Rect changed_part(const render::Picture& before, const render::Picture& after);
 
 // The phase as far as it shows on this screen: a phase of what the screen does not show (blinking
 // text where nothing blinks, the cursor where it is hidden) stays on.

@@ -14,7 +14,7 @@ TEST(PageScreen, ChangedPartBoundsEveryChangedPixel) {
   // One character at row 2, column 3: its cell, 9 dots by 16 lines inside the 8-dot border.
   video.put(2 * 80 + 3, 'A', 0x1F);
   const render::Picture after = render::render(video, {});
-  const Dirty d = changed_part(before, after);
+  const render::Rect d = changed_part(before, after);
   EXPECT_GE(d.left, render::kBorderX + 3 * 9);
   EXPECT_LE(d.right, render::kBorderX + 4 * 9);
   EXPECT_GE(d.top, render::kBorderY + 2 * 16);
@@ -38,7 +38,7 @@ TEST(PageScreen, ChangedPartBoundsEveryChangedPixel) {
   EXPECT_TRUE(edge[0] && edge[1] && edge[2] && edge[3]);
   // Pictures of different sizes: all of the new one.
   render::Picture small;
-  EXPECT_EQ(changed_part(small, after), (Dirty{0, 0, after.width, after.height}));
+  EXPECT_EQ(changed_part(small, after), (render::Rect{0, 0, after.width, after.height}));
 }
 
 TEST(PageScreen, OnlyWhatShowsBlinks) {
