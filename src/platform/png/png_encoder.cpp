@@ -57,10 +57,10 @@ class ZStream {
   bool open() const { return open_; }
   // The bytes that the data adds to the stream: flushed to a byte boundary, or (not flushed) the
   // bytes the compressor gave out so far.
-  std::size_t add(std::uint8_t* data, std::size_t n, int flush = Z_SYNC_FLUSH) {
+  std::size_t add(const std::uint8_t* data, std::size_t n, int flush = Z_SYNC_FLUSH) {
     std::uint8_t sink[16384];
     std::size_t produced = 0;
-    z_.next_in = data;
+    z_.next_in = const_cast<Bytef*>(data);
     z_.avail_in = static_cast<uInt>(n);
     do {
       z_.next_out = sink;
@@ -100,12 +100,11 @@ std::vector<std::uint8_t> filtered_by_row(const Rows& rows, const std::vector<st
   for (std::size_t y = 0; y < count; ++y) {
     std::uint8_t* row = &chosen[y * stride];
     if (y > 0) {
-      std::vector<std::uint8_t> as_up(up.begin() + static_cast<std::ptrdiff_t>(y * stride),
-                                      up.begin() + static_cast<std::ptrdiff_t>((y + 1) * stride));
+      const std::uint8_t* as_up = &up[y * stride];
       ZStream none_stream(stream);
       ZStream up_stream(stream);
-      if (none_stream.open() && up_stream.open() && up_stream.add(as_up.data(), stride) < none_stream.add(row, stride))
-        std::memcpy(row, as_up.data(), stride);
+      if (none_stream.open() && up_stream.open() && up_stream.add(as_up, stride) < none_stream.add(row, stride))
+        std::memcpy(row, as_up, stride);
     }
     stream.add(row, stride, Z_NO_FLUSH);
   }
@@ -119,9 +118,9 @@ struct Quick {
   std::size_t way = 0;
   bool by_libdeflate = true;
 };
-Quick quickest(const std::vector<std::vector<std::uint8_t>>& ways, std::size_t count) {
+Quick quickest(const std::vector<std::vector<std::uint8_t>>& ways) {
   Quick best;
-  for (std::size_t i = 0; i < count; ++i) {
+  for (std::size_t i = 0; i < ways.size(); ++i) {
     std::vector<std::uint8_t> bytes;
     if (best.by_libdeflate) bytes = deflate_by_libdeflate(ways[i], kLibdeflateChoosing);
     if (bytes.empty()) {
@@ -147,7 +146,7 @@ std::vector<std::uint8_t> compress(const Rows& rows, std::size_t count, Packing 
   std::vector<std::vector<std::uint8_t>> ways;
   ways.push_back(rows.bytes);
   if (count > 1) ways.push_back(filtered_up(rows, count));
-  Quick fast = quickest(ways, ways.size());
+  Quick fast = quickest(ways);
   std::vector<std::uint8_t> best = std::move(fast.bytes);
   if (best.empty()) return best;
   if (fast.by_libdeflate) {
@@ -158,7 +157,7 @@ std::vector<std::uint8_t> compress(const Rows& rows, std::size_t count, Packing 
     std::size_t way = fast.way;
     if (count > 1) {
       ways.push_back(filtered_by_row(rows, ways[1], count));
-      way = quickest(ways, ways.size()).way;
+      way = quickest(ways).way;
     }
     // Zopfli's stream is kept only where it is the smaller (on a tiny picture it can lose).
     std::vector<std::uint8_t> bytes = deflate_by_zopfli(ways[way]);
