@@ -106,10 +106,9 @@ if(VIDEZIZA_TESTS AND EXISTS /usr/src/googletest/googletest/src/gtest-all.cc)
   file(GLOB VIDEZIZA_WEB_TEST_SOURCES CONFIGURE_DEPENDS ${tests}/pc/*.cpp ${tests}/directives/numbers_test.cpp
        ${tests}/directives/keywords_test.cpp ${tests}/directives/list_values_test.cpp
        ${tests}/platform/render/renderer_test.cpp ${tests}/platform/browser/*.cpp)
-  add_executable(videziza_web_tests ${VIDEZIZA_WEB_TEST_SOURCES} ${CMAKE_SOURCE_DIR}/src/platform/browser/browser_keys.cpp
-                                    ${CMAKE_SOURCE_DIR}/src/platform/browser/page_screen.cpp)
+  add_executable(videziza_web_tests ${VIDEZIZA_WEB_TEST_SOURCES})
   target_include_directories(videziza_web_tests PRIVATE ${tests})
-  target_link_libraries(videziza_web_tests PRIVATE videziza_program videziza_render videziza_web_gtest)
+  target_link_libraries(videziza_web_tests PRIVATE videziza_program videziza_browser videziza_web_gtest)
   target_link_options(videziza_web_tests PRIVATE -sENVIRONMENT=node -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
   add_test(NAME web_unit_tests COMMAND videziza_web_tests)
 endif()
