@@ -6,9 +6,6 @@
 xvfb_pid=""
 
 start_xvfb() {
-  # The former form named a range of display numbers first (FIRST LAST SIZE LOG): those are no
-  # longer needed and are passed over.
-  [ $# -eq 4 ] && shift 2
   local size=$1 log=$2 number="" answer
   # The server picks its own display number and tells it when it is ready for clients
   # (-displayfd): it claims the number by creating its lock file exclusively, so two tests started
