@@ -29,13 +29,6 @@ render::Rect changed_part(const render::Picture& before, const render::Picture& 
 
 namespace {
 
-bool any_blinking_cell(const TextAdapter& video) {
-  if (!video.blinking()) return false;
-  for (int i = 0; i < video.cell_count(); ++i)
-    if ((video.cell(i).attr & 0x80) != 0) return true;
-  return false;
-}
-
 bool cursor_shows(const TextAdapter& video) {
   const render::CursorLines lines = render::cursor_lines(video.cursor_shape(), video.font_height());
   return video.cursor_visible() && render::cursor_cell(video) >= 0 && lines.first <= lines.last;
@@ -44,11 +37,11 @@ bool cursor_shows(const TextAdapter& video) {
 }  // namespace
 
 render::Phase visible_phase(const TextAdapter& video, render::Phase phase) {
-  return {any_blinking_cell(video) ? phase.text_on : true, cursor_shows(video) ? phase.cursor_on : true};
+  return {render::any_blinking_cell(video) ? phase.text_on : true, cursor_shows(video) ? phase.cursor_on : true};
 }
 
 std::uint64_t next_visible_change_us(const TextAdapter& video, std::uint64_t now_us) {
-  if (!any_blinking_cell(video) && !cursor_shows(video)) return 0;
+  if (!render::any_blinking_cell(video) && !cursor_shows(video)) return 0;
   const render::Phase shown = visible_phase(video, render::phase_at(now_us));
   std::uint64_t t = now_us;
   // The cursor turns over every 8 frames, text every 16: a visible change comes within 16 frames.

@@ -1,6 +1,7 @@
 #include "platform/pixels/pixels_display.hpp"
 
 #include "platform/pixels/pixel_escapes.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/terminal/escapes.hpp"
 #include "platform/terminal/terminal_display.hpp"
 
@@ -56,13 +57,7 @@ bool PixelsDisplay::take_redraw(std::uint64_t /*now_us*/) {
 }
 
 bool PixelsDisplay::depends_on_phase() const {
-  if (video_.cursor_visible() && video_.cursor_row() >= 0 && video_.cursor_row() < video_.rows() &&
-      video_.cursor_column() >= 0 && video_.cursor_column() < video_.columns())
-    return true;
-  if (!video_.blinking()) return false;
-  for (int i = 0; i < video_.cell_count(); ++i)
-    if ((video_.cell(i).attr & 0x80) != 0) return true;
-  return false;
+  return (video_.cursor_visible() && render::cursor_cell(video_) >= 0) || render::any_blinking_cell(video_);
 }
 
 bool PixelsDisplay::phase_changed(std::uint64_t now_us) const {

@@ -103,6 +103,13 @@ int cursor_cell(const TextAdapter& video) {
   return row * video.columns() + column;
 }
 
+bool any_blinking_cell(const TextAdapter& video) {
+  if (!video.blinking()) return false;
+  for (int i = 0; i < video.cell_count(); ++i)
+    if ((video.cell(i).attr & 0x80) != 0) return true;
+  return false;
+}
+
 void draw_cell(const Font& font, int columns, int row, int column, const CellLook& look, Picture& out) {
   const int dot = dot_width(columns);
   const int x0 = kBorderX + column * 9 * dot;

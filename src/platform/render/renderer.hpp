@@ -78,6 +78,8 @@ struct CellLook {
 CellLook cell_look(const TextAdapter& video, Phase phase, int index);
 // The cell the cursor stands on, -1 when it stands off the screen.
 int cursor_cell(const TextAdapter& video);
+// Whether anything on the screen blinks: blinking is on and a cell has the blink bit.
+bool any_blinking_cell(const TextAdapter& video);
 
 // Picture pixels per dot across: 2 in 40 columns, 1 in 80.
 constexpr int dot_width(int columns) {
