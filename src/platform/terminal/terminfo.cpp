@@ -26,6 +26,12 @@ constexpr std::size_t kExitCaMode = 40;      // string rmcup
 constexpr int kLegacyMagic = 0432;
 constexpr int kExtendedNumbersMagic = 01036;
 
+// The signed 16-bit little-endian number at p, the form of the entry's counts, sizes, offsets and
+// (in the legacy format) numbers.
+int le16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(p[0] | p[1] << 8);
+}
+
 // A bounded reader of the entry's little-endian fields: every read past the end fails, and so
 // does everything after it.
 class Cursor {
@@ -48,7 +54,7 @@ class Cursor {
   std::size_t count() {
     const auto field = take(2);
     if (failed_) return 0;
-    const int value = static_cast<std::int16_t>(field[0] | field[1] << 8);
+    const int value = le16(field.data());
     if (value < 0) failed_ = true;
     return failed_ ? 0 : static_cast<std::size_t>(value);
   }
@@ -72,7 +78,7 @@ struct Numbers {
   std::int32_t operator[](std::size_t i) const {
     if (i >= size()) return -1;
     const std::uint8_t* p = bytes.data() + i * number_size;
-    if (number_size == 2) return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    if (number_size == 2) return le16(p);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
   }
@@ -86,7 +92,7 @@ bool flag(std::span<const std::uint8_t> flags, std::size_t i) {
 // A string's offset into its table; nothing where it is absent, cancelled or outside the table.
 std::optional<std::size_t> string_offset(std::span<const std::uint8_t> offsets, std::size_t i, std::size_t table_size) {
   if (i >= offsets.size() / 2) return std::nullopt;
-  const int offset = static_cast<std::int16_t>(offsets[2 * i] | offsets[2 * i + 1] << 8);
+  const int offset = le16(offsets.data() + 2 * i);
   if (offset < 0 || static_cast<std::size_t>(offset) >= table_size) return std::nullopt;
   return static_cast<std::size_t>(offset);
 }
