@@ -1,14 +1,9 @@
 #include "platform/terminal/terminfo.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
-#include "platform/posix/fd.hpp"
+#include "platform/posix/regular_file.hpp"
 
 namespace vz::term {
 
@@ -158,28 +153,6 @@ bool usable_type(std::string_view term) {
   return !term.empty() && term.find('/') == std::string_view::npos && term.find("..") == std::string_view::npos;
 }
 
-// The file's bytes where it is a regular file of at most kMaxTerminfoEntry bytes. O_NONBLOCK keeps
-// the open from waiting on a FIFO put in an entry's place.
-std::optional<std::vector<std::uint8_t>> read_entry_file(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat st {};
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kMaxTerminfoEntry) return std::nullopt;
-  // One byte more than fstat said, to see a file that grew since.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got == bytes.size()) return std::nullopt;
-  bytes.resize(got);
-  return bytes;
-}
-
 // The facts of an entry's bytes; nothing where they are no entry. The header's six counts, the
 // names, the flags, a byte to even the offset, the numbers, the strings' offsets and their table;
 // then, in an entry with user-defined capabilities, from the next even offset, those.
@@ -250,7 +223,7 @@ TerminfoFacts read_terminfo(std::string_view term, const std::vector<std::string
   const std::string by_code = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + std::string(term);
   for (const std::string& folder : folders) {
     for (const std::string* relative : {&by_letter, &by_code}) {
-      const auto bytes = read_entry_file(folder + "/" + *relative);
+      const auto bytes = read_regular_file(folder + "/" + *relative, kMaxTerminfoEntry);
       if (!bytes) continue;
       // The first entry decides, even where it describes no screen.
       if (const auto facts = entry_facts(*bytes)) return *facts;
