@@ -374,14 +374,10 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.
-  const sigset_t ending = ending_signals();
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  const SignalsHeld held(ending_signals());
   Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
-  std::unique_ptr<FileWriter> writer;
-  if (file.valid()) writer = std::make_unique<PosixFileWriter>(std::move(file), std::move(dir), std::move(utf8_name));
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  return writer;
+  if (!file.valid()) return nullptr;
+  return std::make_unique<PosixFileWriter>(std::move(file), std::move(dir), std::move(utf8_name));
 }
 
 std::string PosixFiles::data_folder() {

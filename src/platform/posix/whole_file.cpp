@@ -48,21 +48,6 @@ std::string folder_part(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// Holds off the ending signals while the file and its note for the hook are made together.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    const sigset_t ending = ending_signals();
-    ::sigprocmask(SIG_BLOCK, &ending, &before_);
-  }
-  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
-
 // Gives the file `to` its name without replacing anything there: renameat2's no-replace, or, on a
 // file system without it, a second link and the first one removed.
 bool rename_no_replace(const char* from, const char* to) {
@@ -81,7 +66,8 @@ std::optional<WholeFile> WholeFile::create(const std::string& folder) {
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   if (prefix.size() + 64 >= sizeof g_unplaced.path) return std::nullopt;
   if (!add_ending_hook(remove_unplaced)) return std::nullopt;
-  const EndingSignalsHeld held;
+  // The file and its note for the hook are made together: no ending signal between them.
+  const SignalsHeld held(ending_signals());
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
