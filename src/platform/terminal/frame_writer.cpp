@@ -408,9 +408,7 @@ void FrameWriter::expand(int r, TermCell* out) const {
   const int span = shown.span;
   for (int c = 0; c < span; ++c) {
     // Built whole and copied whole: the row's cells are read back as wholes at once.
-    const ShownCell k = mid[c];
-    const TermCell cell{k.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(k.glyph), codes[k.fg & ~kBlinkBit],
-                        codes[k.bg], (k.fg & kBlinkBit) != 0};
+    const TermCell cell = from_shown(mid[c], codes);
     std::memcpy(static_cast<void*>(to + c), &cell, sizeof cell);
   }
   std::fill(out + shown.start + shown.span, out + shown.end, shown.right);
@@ -428,7 +426,8 @@ void FrameWriter::pack(int r, const TermCell* cells, bool drawn) {
   for (int c = 1; fits && c < start; ++c) fits = cells[c] == cells[0];
   for (int c = start + span + 1; fits && c < end; ++c) fits = cells[c] == cells[start + span];
   for (int c = end; fits && c < columns_; ++c) fits = cells[c] == TermCell{kDeadGlyph, 0, 0, false};
-  for (int c = start; fits && c < start + span; ++c) fits = cells[c].glyph < 0xFFFF || cells[c].glyph == kUnknown;
+  for (int c = start; fits && c < start + span; ++c)
+    fits = cells[c].glyph < kUnknownShown || cells[c].glyph == kUnknown;
   if (!fits) {
     if (!shown.whole) shown.whole = std::make_unique<TermCell[]>(static_cast<std::size_t>(columns_));
     std::copy_n(cells, columns_, shown.whole.get());
@@ -465,8 +464,8 @@ void FrameWriter::pack(int r, const TermCell* cells, bool drawn) {
       bg_code = cell.bg;
     }
     const std::uint8_t fg = colours.fg & ~kBlinkBit;
-    const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
-    mid[c] = ShownCell{glyph, static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), colours.bg};
+    mid[c] =
+        ShownCell{shown_glyph(cell.glyph), static_cast<std::uint8_t>(cell.blink ? fg | kBlinkBit : fg), colours.bg};
   }
 }
 
@@ -498,7 +497,7 @@ void FrameWriter::fill_between(int r, int left, int right, const TermCell& cell)
 }
 
 FrameWriter::ShownCell FrameWriter::to_shown(const TermCell& cell) {
-  const auto glyph = static_cast<char16_t>(cell.glyph == kUnknown ? 0xFFFF : cell.glyph);
+  const char16_t glyph = shown_glyph(cell.glyph);
   const unsigned drops = drops_;
   std::uint8_t fg = code_index(cell.fg);
   const std::uint8_t bg = code_index(cell.bg);

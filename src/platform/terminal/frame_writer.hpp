@@ -55,7 +55,7 @@ class FrameWriter {
   void allow_margins(bool allowed) { margins_allowed_ = allowed; }
 
  private:
-  // A cell of the PC screen's columns: its glyph (kUnknown as 0xFFFF) and its colour codes as
+  // A cell of the PC screen's columns: its glyph (kUnknown as kUnknownShown) and its colour codes as
   // indices into codes_, the foreground's top bit for blinking.
   struct ShownCell {
     char16_t glyph = u' ';
@@ -144,9 +144,14 @@ class FrameWriter {
   // Row to's cells in columns left..right become those row from shows there.
   void move_between(int to, int from, int left, int right);
   ShownCell to_shown(const TermCell& cell);
-  TermCell from_shown(const ShownCell& cell) const {
-    const char32_t glyph = cell.glyph == 0xFFFF ? kUnknown : static_cast<char32_t>(cell.glyph);
-    return TermCell{glyph, codes_[cell.fg & ~kBlinkBit], codes_[cell.bg], (cell.fg & kBlinkBit) != 0};
+  // A glyph as a ShownCell keeps it (kUnknown as kUnknownShown), and back.
+  static constexpr char16_t kUnknownShown = 0xFFFF;
+  static char16_t shown_glyph(char32_t glyph) {
+    return static_cast<char16_t>(glyph == kUnknown ? kUnknownShown : glyph);
+  }
+  static TermCell from_shown(const ShownCell& cell, const ColourCode* codes) {
+    const char32_t glyph = cell.glyph == kUnknownShown ? kUnknown : static_cast<char32_t>(cell.glyph);
+    return TermCell{glyph, codes[cell.fg & ~kBlinkBit], codes[cell.bg], (cell.fg & kBlinkBit) != 0};
   }
   std::uint8_t code_index(ColourCode code);
   void drop_unused_codes();

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/keyboard.hpp"
-#include "platform/terminal/key_wait_display.hpp"
+#include "platform/presenter.hpp"
 #include "platform/terminal/terminal_session.hpp"
 
 namespace vz::term {

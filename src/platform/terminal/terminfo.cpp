@@ -1,14 +1,9 @@
 #include "platform/terminal/terminfo.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <optional>
 
-#include "platform/posix/fd.hpp"
+#include "platform/posix/regular_file.hpp"
 
 namespace vz::term {
 
@@ -25,6 +20,12 @@ constexpr std::size_t kExitCaMode = 40;      // string rmcup
 
 constexpr int kLegacyMagic = 0432;
 constexpr int kExtendedNumbersMagic = 01036;
+
+// The signed 16-bit little-endian number at p, the form of the entry's counts, sizes, offsets and
+// (in the legacy format) numbers.
+int le16(const std::uint8_t* p) {
+  return static_cast<std::int16_t>(p[0] | p[1] << 8);
+}
 
 // A bounded reader of the entry's little-endian fields: every read past the end fails, and so
 // does everything after it.
@@ -48,7 +49,7 @@ class Cursor {
   std::size_t count() {
     const auto field = take(2);
     if (failed_) return 0;
-    const int value = static_cast<std::int16_t>(field[0] | field[1] << 8);
+    const int value = le16(field.data());
     if (value < 0) failed_ = true;
     return failed_ ? 0 : static_cast<std::size_t>(value);
   }
@@ -72,7 +73,7 @@ struct Numbers {
   std::int32_t operator[](std::size_t i) const {
     if (i >= size()) return -1;
     const std::uint8_t* p = bytes.data() + i * number_size;
-    if (number_size == 2) return static_cast<std::int16_t>(p[0] | p[1] << 8);
+    if (number_size == 2) return le16(p);
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                      static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
   }
@@ -86,7 +87,7 @@ bool flag(std::span<const std::uint8_t> flags, std::size_t i) {
 // A string's offset into its table; nothing where it is absent, cancelled or outside the table.
 std::optional<std::size_t> string_offset(std::span<const std::uint8_t> offsets, std::size_t i, std::size_t table_size) {
   if (i >= offsets.size() / 2) return std::nullopt;
-  const int offset = static_cast<std::int16_t>(offsets[2 * i] | offsets[2 * i + 1] << 8);
+  const int offset = le16(offsets.data() + 2 * i);
   if (offset < 0 || static_cast<std::size_t>(offset) >= table_size) return std::nullopt;
   return static_cast<std::size_t>(offset);
 }
@@ -150,28 +151,6 @@ bool direct_colour_extension(Cursor& in, std::size_t number_size) {
 
 bool usable_type(std::string_view term) {
   return !term.empty() && term.find('/') == std::string_view::npos && term.find("..") == std::string_view::npos;
-}
-
-// The file's bytes where it is a regular file of at most kMaxTerminfoEntry bytes. O_NONBLOCK keeps
-// the open from waiting on a FIFO put in an entry's place.
-std::optional<std::vector<std::uint8_t>> read_entry_file(const std::string& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-  struct stat st {};
-  if (!fd.valid() || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > kMaxTerminfoEntry) return std::nullopt;
-  // One byte more than fstat said, to see a file that grew since.
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(st.st_size) + 1);
-  std::size_t got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got == bytes.size()) return std::nullopt;
-  bytes.resize(got);
-  return bytes;
 }
 
 // The facts of an entry's bytes; nothing where they are no entry. The header's six counts, the
@@ -244,7 +223,7 @@ TerminfoFacts read_terminfo(std::string_view term, const std::vector<std::string
   const std::string by_code = std::string{kHex[first >> 4], kHex[first & 15]} + "/" + std::string(term);
   for (const std::string& folder : folders) {
     for (const std::string* relative : {&by_letter, &by_code}) {
-      const auto bytes = read_entry_file(folder + "/" + *relative);
+      const auto bytes = read_regular_file(folder + "/" + *relative, kMaxTerminfoEntry);
       if (!bytes) continue;
       // The first entry decides, even where it describes no screen.
       if (const auto facts = entry_facts(*bytes)) return *facts;

@@ -1,9 +1,10 @@
-#include "platform/fonts/font_files.hpp"
+#include "platform/posix/regular_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vz {
@@ -21,16 +22,28 @@ Fd open_regular_file(const std::string& path) {
 std::optional<std::vector<std::uint8_t>> read_regular_file(const std::string& path, std::size_t max_bytes) {
   Fd fd = open_regular_file(path);
   if (!fd.valid()) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[16384];
+  // Read straight into the result, sized by what fstat says and one byte more to see the end; a
+  // file that grows meanwhile is followed up to the bound.
+  struct stat st {};
+  const std::size_t said =
+      ::fstat(fd.get(), &st) == 0 && st.st_size > 0
+          ? static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(st.st_size), max_bytes))
+          : 0;
+  std::vector<std::uint8_t> bytes(said + 1);
+  std::size_t got = 0;
   for (;;) {
-    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (got == bytes.size()) {
+      if (got > max_bytes) return std::nullopt;
+      bytes.resize(std::min(bytes.size() * 2, max_bytes + 1));
+    }
+    const ssize_t n = ::read(fd.get(), bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return std::nullopt;
     if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
-    if (bytes.size() > max_bytes) return std::nullopt;
+    got += static_cast<std::size_t>(n);
   }
+  if (got > max_bytes) return std::nullopt;
+  bytes.resize(got);
   return bytes;
 }
 
