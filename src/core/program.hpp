@@ -18,8 +18,8 @@ struct Program {
   std::uint16_t LOOPS = 0;  // delay unit: iterations of the counting loop in about 5 ms
   std::string argument;     // the cleaned argument; after selection, the chosen file name
   std::string typed_name;   // the name as the user typed it (UTF-8), for the notes
-  // The document's name in notes: as typed, or as stored for a file shown in place of the named
-  // one; "" for the chosen name itself.
+  // The document's name in notes, set by the file's selection: as typed, or as stored for a file
+  // shown in place of the named one; "" before it, where the notes use the chosen name.
   std::string shown_name;
   LineStore doc;
   // Keys typed while the document still came through a pipe are the user's first commands: the

@@ -309,10 +309,15 @@ std::string note_name(const Program& p, bool from_standard_input) {
   return p.shown_name.empty() ? cp437::to_utf8(p.argument) : p.shown_name;
 }
 
+// The chosen file as the user may type it in a command line: spelt as stored, quoted for the shell.
+std::string file_word(Program& p) {
+  return cp437::to_utf8(shell_word(p.pc.files.stored_name(p.argument)));
+}
+
 void note_line_feeds(Program& p, const std::string& name, bool from_standard_input) {
-  Files& files = p.pc.files;
-  const std::string shown = from_standard_input ? "FILE" : cp437::to_utf8(shell_word(files.stored_name(p.argument)));
-  files.note(name + " has line feeds alone as line ends, which end lines only in a pipe: cat " + shown + " | videziza");
+  const std::string shown = from_standard_input ? "FILE" : file_word(p);
+  p.pc.files.note(name + " has line feeds alone as line ends, which end lines only in a pipe: cat " + shown +
+                  " | videziza");
 }
 
 // True for the bytes of a text: no control byte but a tab, a line end, a form feed or an Escape.
@@ -326,13 +331,11 @@ bool is_text(std::string_view line) {
 // A refused line of text: which line is too long, where that is known, and how to fold the
 // lines on their way through a pipe, where the folds end lines.
 void note_long_line(Program& p, const std::string& name, int M, bool from_standard_input) {
-  Files& files = p.pc.files;
   const std::string_view line = p.doc.T(M);
   const std::string which = line.find('\n') == std::string::npos ? " (line " + std::to_string(M) + ")" : "";
   const std::string fold =
-      from_standard_input ? "... | fold -w 100 | videziza"
-                          : "fold -w 100 " + cp437::to_utf8(shell_word(files.stored_name(p.argument))) + " | videziza";
-  files.note(name + " has a line longer than 100 characters" + which + "; fold the lines on the way: " + fold);
+      from_standard_input ? "... | fold -w 100 | videziza" : "fold -w 100 " + file_word(p) + " | videziza";
+  p.pc.files.note(name + " has a line longer than 100 characters" + which + "; fold the lines on the way: " + fold);
 }
 
 std::string characters(std::size_t n) {

@@ -1,6 +1,7 @@
 #include "startup/startup.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -101,14 +102,19 @@ CommandLine typed_command_line(std::span<const std::string> arguments) {
   cp437_arguments.reserve(arguments.size());
   std::vector<std::string> lacking;
   for (const std::string& a : arguments) {
-    cp437_arguments.push_back(cp437::from_typed_utf8(a, '\0'));
-    // Each character that became a NUL byte, as typed where it is one that can be shown.
+    std::string& converted = cp437_arguments.emplace_back();
+    converted.reserve(a.size());
     for (std::string_view rest = a; !rest.empty();) {
       const utf8::Step step = utf8::decode(rest);
       const std::string_view typed = rest.substr(0, step.length);
       rest.remove_prefix(step.length);
       const bool character = step.kind == utf8::Step::Kind::character;
-      if (character && cp437::from_unicode(step.cp)) continue;
+      if (const auto byte = character ? cp437::from_unicode(step.cp) : std::nullopt) {
+        converted += static_cast<char>(*byte);
+        continue;
+      }
+      // A NUL byte, and the character as typed where it is one that can be shown.
+      converted += '\0';
       lacking.push_back(character && step.cp >= 0xA0 ? std::string(typed) : std::string("?"));
     }
   }

@@ -118,27 +118,27 @@ std::optional<ChildResult> run_child(std::string_view program, std::vector<std::
   const int err_fd = null_fd.get();
 
   add_ending_hook(stop_running_group);
-  // No ending signal between the fork and noting the group: the command would outlive the viewer.
-  const sigset_t ending = ending_signals();
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &ending, &before);
   const Clock::time_point deadline = Clock::now() + timeout;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    // Only async-signal-safe calls between fork and exec.
-    ::setpgid(0, 0);
-    ExitGuard::reset_in_child();
-    if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
-    ::execve(path.c_str(), argv.data(), envp.data());
-    ::_exit(127);
+  pid_t pid = -1;
+  {
+    // No ending signal between the fork and noting the group: the command would outlive the viewer.
+    const SignalsHeld held(ending_signals());
+    pid = ::fork();
+    if (pid == 0) {
+      // Only async-signal-safe calls between fork and exec.
+      ::setpgid(0, 0);
+      ExitGuard::reset_in_child();
+      if (::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0) ::_exit(127);
+      ::execve(path.c_str(), argv.data(), envp.data());
+      ::_exit(127);
+    }
+    if (pid > 0) {
+      // Set on both sides, so that the group exists whichever of the two runs first.
+      ::setpgid(pid, pid);
+      g_running_group = pid;
+      std::atomic_signal_fence(std::memory_order_seq_cst);
+    }
   }
-  if (pid > 0) {
-    // Set on both sides, so that the group exists whichever of the two runs first.
-    ::setpgid(pid, pid);
-    g_running_group = pid;
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-  }
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
   null_fd.reset();
   pipe_write.reset();
   if (pid < 0) return std::nullopt;

@@ -22,9 +22,9 @@ struct ChildResult {
 // executable regular file), or "".
 std::string find_on_path(std::string_view name, std::string_view path);
 
-// Runs the program found on env's PATH, in env with messages in the C locale, with stdin from stdin_fd (or /dev/null
-// when negative), stderr discarded and stdout captured or discarded, with messages in the C locale so that its answers
-// can be read. Its process group is stopped when it has not ended by the time-out or when the
+// Runs the program found on env's PATH, in env, with stdin from stdin_fd (or /dev/null when
+// negative), stderr discarded and stdout captured or discarded, with messages in the C locale so
+// that its answers can be read. Its process group is stopped when it has not ended by the time-out or when the
 // wait is given up (the exit code is then -1), and when an ending signal ends the viewer
 // meanwhile. Nothing when the program cannot be found or started.
 std::optional<ChildResult> run_child(std::string_view program, std::vector<std::string> args, int stdin_fd,

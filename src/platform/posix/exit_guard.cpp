@@ -225,27 +225,15 @@ struct sigaction action_for(void (*handler)(int), int flags) {
   return action;
 }
 
-// Every signal held back while handlers are put in place: one that comes meanwhile is delivered
+// Every signal, held back while handlers are put in place: one that comes meanwhile is delivered
 // afterwards, to the action finally in place, never to one that is taken back.
-class SignalsHeld {
- public:
-  SignalsHeld() {
-    sigset_t all;
-    sigfillset(&all);
-    held_ = ::pthread_sigmask(SIG_SETMASK, &all, &before_) == 0;
-  }
-  ~SignalsHeld() {
-    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
-  }
-  SignalsHeld(const SignalsHeld&) = delete;
-  SignalsHeld& operator=(const SignalsHeld&) = delete;
+sigset_t all_signals() {
+  sigset_t all;
+  sigfillset(&all);
+  return all;
+}
 
- private:
-  sigset_t before_{};
-  bool held_ = false;
-};
-
-// Called with the signals held (SignalsHeld): the action is set and the previous one read in one
+// Called with all signals held: the action is set and the previous one read in one
 // call, and put back in the rare case it has to stay.
 void install(int sig, const struct sigaction& action, bool only_over_default) {
   struct sigaction previous {};
@@ -309,7 +297,7 @@ ExitGuard::ExitGuard() {
     mine.ss_size = sizeof g_alt_stack;
     g_own_alt_stack = ::sigaltstack(&mine, nullptr) == 0;
   }
-  const SignalsHeld held;
+  const SignalsHeld held(all_signals());
   const struct sigaction ending = action_for(on_ending_signal, 0);
   for_each_ending_signal([&ending](int sig) { install(sig, ending, false); });
   for (int sig : kFaultSignals) install(sig, ending, true);
@@ -361,7 +349,7 @@ bool ExitGuard::guard_terminal(int tty_fd, const termios& original, const termio
   fence();
   g_state.tty_fd = tty_fd;
   fence();
-  const SignalsHeld held;
+  const SignalsHeld held(all_signals());
   install(SIGWINCH, action_for(on_resize, SA_RESTART), false);
   install(SIGCONT, action_for(on_continue, SA_RESTART), false);
   install(SIGTSTP, action_for(on_suspend, SA_RESTART), false);

@@ -17,6 +17,23 @@ namespace vz {
 // TRAP STKFLT and the real-time signals. A save holds them off while it creates its file.
 sigset_t ending_signals();
 
+// Holds the given signals back for its lifetime, then puts the thread's mask back as it was: one
+// that comes meanwhile is delivered afterwards. For steps that must not be cut apart (a file
+// created and noted for removal, a command started and noted for stopping).
+class SignalsHeld {
+ public:
+  explicit SignalsHeld(const sigset_t& signals) { held_ = ::pthread_sigmask(SIG_BLOCK, &signals, &before_) == 0; }
+  ~SignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
+  }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t before_{};
+  bool held_ = false;
+};
+
 // An async-signal-safe function that an ending signal or a fault runs before anything else.
 // Each hook is kept once, for the rest of the process. There is room for 32; false (and a line on
 // standard error) when there is none left, so that the caller does not start what it could not

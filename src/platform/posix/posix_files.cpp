@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -22,6 +21,7 @@
 #include "platform/posix/dos_names.hpp"
 #include "platform/posix/exit_guard.hpp"
 #include "platform/posix/fd.hpp"
+#include "platform/posix/unfinished_file.hpp"
 
 namespace vz {
 
@@ -61,47 +61,24 @@ class PosixFileReader final : public FileReader {
   bool stream_ = false;
 };
 
-// The file a save is writing, for remove_unfinished_file: plain data the signal handler reads.
-// `armed` is stored after the rest, with a signal fence between, so a handler sees a whole entry.
-struct UnfinishedFile {
-  int dir_fd = -1;
-  char name[4096] = {};
-  volatile sig_atomic_t armed = 0;
-};
+// The file a save is writing, for remove_unfinished_file.
 UnfinishedFile g_unfinished;
 
 // The exit guard's ending hook: removes the file of a save that has not finished, if there is
 // one. Async-signal-safe.
 void remove_unfinished_file() {
-  if (g_unfinished.armed == 0) return;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  ::unlinkat(g_unfinished.dir_fd, g_unfinished.name, 0);
-  g_unfinished.armed = 0;
+  g_unfinished.remove();
 }
 
 // Notes the file a save has just created, for removal should a signal end the program.
 void arm_unfinished(int dir_fd, const std::string& name) {
   add_ending_hook(remove_unfinished_file);
-  g_unfinished.armed = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
-  g_unfinished.dir_fd = -1;
-  if (name.size() >= sizeof g_unfinished.name) return;
-  g_unfinished.dir_fd = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
-  if (g_unfinished.dir_fd < 0) return;
-  // The string's own copy, not memcpy: the checked memcpy of a fortified build is one more of the C
-  // library's functions bound at start-up, and its resolver alone maps a block of the library.
-  g_unfinished.name[name.copy(g_unfinished.name, name.size())] = '\0';
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  g_unfinished.armed = 1;
+  g_unfinished.arm(dir_fd, name);
 }
 
 // The save has finished (or given up): its file is no longer the handler's to remove.
 void disarm_unfinished() {
-  g_unfinished.armed = 0;
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-  if (g_unfinished.dir_fd >= 0) ::close(g_unfinished.dir_fd);
-  g_unfinished.dir_fd = -1;
+  g_unfinished.disarm();
 }
 
 class PosixFileWriter final : public FileWriter {
@@ -374,14 +351,10 @@ std::unique_ptr<FileWriter> PosixFiles::create_new(std::string_view name) {
   if (existing) return nullptr;
   std::string utf8_name = cp437::to_utf8(path.last);
   // No signal may end the program between creating the file and noting it as unfinished.
-  const sigset_t ending = ending_signals();
-  sigset_t before;
-  ::sigprocmask(SIG_BLOCK, &ending, &before);
+  const SignalsHeld held(ending_signals());
   Fd file(::openat(dir.get(), utf8_name.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOCTTY, 0666));
-  std::unique_ptr<FileWriter> writer;
-  if (file.valid()) writer = std::make_unique<PosixFileWriter>(std::move(file), std::move(dir), std::move(utf8_name));
-  ::sigprocmask(SIG_SETMASK, &before, nullptr);
-  return writer;
+  if (!file.valid()) return nullptr;
+  return std::make_unique<PosixFileWriter>(std::move(file), std::move(dir), std::move(utf8_name));
 }
 
 std::string PosixFiles::data_folder() {

@@ -5,41 +5,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "platform/posix/exit_guard.hpp"
+#include "platform/posix/unfinished_file.hpp"
 
 namespace vz {
 
 namespace {
 
-// The unplaced file, for remove_unplaced: plain data the signal handler reads. `armed` is stored
-// after the path, with a signal fence between, so a handler sees a whole path.
-struct Unplaced {
-  char path[4096] = {};
-  volatile sig_atomic_t armed = 0;
-};
-Unplaced g_unplaced;
-
-void fence() {
-  std::atomic_signal_fence(std::memory_order_seq_cst);
-}
+// The unplaced file, for remove_unplaced.
+UnfinishedFile g_unplaced;
 
 // The exit guard's ending hook. Async-signal-safe.
 void remove_unplaced() {
-  if (g_unplaced.armed == 0) return;
-  fence();
-  ::unlink(g_unplaced.path);
-  g_unplaced.armed = 0;
-}
-
-void disarm() {
-  g_unplaced.armed = 0;
-  fence();
+  g_unplaced.remove();
 }
 
 // The folder's part of a path, with its separator: "" for a bare name.
@@ -47,21 +29,6 @@ std::string folder_part(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
-
-// Holds off the ending signals while the file and its note for the hook are made together.
-class EndingSignalsHeld {
- public:
-  EndingSignalsHeld() {
-    const sigset_t ending = ending_signals();
-    ::sigprocmask(SIG_BLOCK, &ending, &before_);
-  }
-  ~EndingSignalsHeld() { ::sigprocmask(SIG_SETMASK, &before_, nullptr); }
-  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
- private:
-  sigset_t before_{};
-};
 
 // Gives the file `to` its name without replacing anything there: renameat2's no-replace, or, on a
 // file system without it, a second link and the first one removed.
@@ -76,12 +43,13 @@ bool rename_no_replace(const char* from, const char* to) {
 }  // namespace
 
 std::optional<WholeFile> WholeFile::create(const std::string& folder) {
-  if (g_unplaced.armed != 0) return std::nullopt;
+  if (g_unplaced.armed()) return std::nullopt;
   std::string prefix = folder.empty() || folder == "." ? std::string() : folder;
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
-  if (prefix.size() + 64 >= sizeof g_unplaced.path) return std::nullopt;
+  if (prefix.size() + 64 >= UnfinishedFile::kRoom) return std::nullopt;
   if (!add_ending_hook(remove_unplaced)) return std::nullopt;
-  const EndingSignalsHeld held;
+  // The file and its note for the hook are made together: no ending signal between them.
+  const SignalsHeld held(ending_signals());
   static unsigned counter = 0;
   for (int attempt = 0; attempt < 100; ++attempt) {
     char name[64];
@@ -92,10 +60,7 @@ std::optional<WholeFile> WholeFile::create(const std::string& folder) {
       if (errno == EEXIST) continue;
       return std::nullopt;
     }
-    // Copied as in posix_files.cpp (no checked memcpy to bind at start-up).
-    g_unplaced.path[path.copy(g_unplaced.path, path.size())] = '\0';
-    fence();
-    g_unplaced.armed = 1;
+    g_unplaced.arm(AT_FDCWD, path);
     WholeFile file(fd, prefix, std::move(path));
     file.owned_ = true;
     return file;
@@ -120,7 +85,7 @@ void WholeFile::give_up() {
   if (!owned_) return;
   owned_ = false;
   ::unlink(path_.c_str());
-  disarm();
+  g_unplaced.disarm();
 }
 
 bool WholeFile::write(std::span<const std::uint8_t> bytes) {
@@ -160,7 +125,7 @@ Placed WholeFile::place(const std::string& name, Placing placing) {
     return Placed::failed;
   }
   owned_ = false;
-  disarm();
+  g_unplaced.disarm();
   return Placed::done;
 }
 
